@@ -1,0 +1,6 @@
+#include "main.h"
+
+int gameMain()
+{
+    return 0;
+}
