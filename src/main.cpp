@@ -1,6 +1,563 @@
 #include "main.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "standards.h"
+
+std::atomic<int> msec{0};
+int secHistory[50];
+int secHistoryDepth = 0;
+float fps = 0;
+BITMAP* page[2] = {nullptr, nullptr};
+int curPage = 0;
+BITMAP* backgr = nullptr;
+DATAFILE* data = nullptr;
+int gameState = 0;
+
+int curLevel = 1;
+int nLevels = 4;
+int countdown = 0;
+bool paused = false;
+bool ingameMenu = false;
+int storyFrame = 0;
+int selected = 0;
+float sx = 0.0f;
+float sy = 0.0f;
+float scrollSpeed = 7.0f;
+
+// True when both pages live in video memory and are shown by flipping; false
+// when the driver has no second video page and finished frames are copied.
+static bool videoPages = true;
+
+static const float logicPeriod = 3.3333335f;
+
+// ---------------------------------------------------------------------------
+// Datafile objects
+
+FONT* dataFont(int index)
+{
+    return static_cast<FONT*>(data[index].dat);
+}
+
+BITMAP* dataBitmap(int index)
+{
+    return static_cast<BITMAP*>(data[index].dat);
+}
+
+void playDataSample(int index)
+{
+    play_sample(static_cast<SAMPLE*>(data[index].dat), 255, 128, 1000, 0);
+}
+
+static int expectedType(int index)
+{
+    switch (index) {
+    case SND_BOOST: case SND_LOSS: case SND_CLICK: case SND_GO:
+        return DAT_SAMPLE;
+    case FNT_HEADLINE: case FNT_SMALL: case FNT_COUNTDOWN:
+        return DAT_FONT;
+    case MID_MUSIC:
+        return DAT_MIDI;
+    default:
+        return DAT_BITMAP;
+    }
+}
+
+static const char* typeName(int type)
+{
+    switch (type) {
+    case DAT_SAMPLE: return "a sample";
+    case DAT_FONT: return "a font";
+    case DAT_MIDI: return "a MIDI tune";
+    default: return "a bitmap";
+    }
+}
+
+const char* mainDatafileProblem(const DATAFILE* datafile)
+{
+    static char problem[120];
+    if (!datafile)
+        return "Error loading data.dat: the file is missing or unreadable";
+    int count = 0;
+    while (count < DATA_OBJECTS && datafile[count].type != DAT_END)
+        count++;
+    if (count < DATA_OBJECTS) {
+        std::snprintf(problem, sizeof problem,
+                      "Error loading data.dat: it holds %d objects, the game needs %d",
+                      count, int(DATA_OBJECTS));
+        return problem;
+    }
+    for (int i = 0; i < DATA_OBJECTS; i++) {
+        if (datafile[i].type != expectedType(i)) {
+            std::snprintf(problem, sizeof problem,
+                          "Error loading data.dat: object %d is not %s", i,
+                          typeName(expectedType(i)));
+            return problem;
+        }
+    }
+    return "";
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+
+void goSec()
+{
+    msec++;
+}
+END_OF_FUNCTION(goSec)
+
+// A failed start-up leaves its line in the log and on stderr, and the process
+// ends with a failure status.
+[[noreturn]] static void startupFailure(const char* line)
+{
+    toLog(line);
+    std::fprintf(stderr, "ransomrun: %.*s\n", int(std::strcspn(line, "\n")), line);
+    quit();
+    std::exit(EXIT_FAILURE);
+}
+
+// Allegro falls back to its console driver when no X display can be reached;
+// that driver cannot open a window, and its timer crashes on these machines.
+static bool windowingSystemPresent()
+{
+    return system_driver && system_driver->id == SYSTEM_XWINDOWS;
+}
+
+void allegroStartup()
+{
+    toLog("Allegro startup\n");
+    allegro_init();
+    bool windowed = windowingSystemPresent();
+    if (windowed) {
+        install_keyboard();
+        install_timer();
+        install_mouse();
+    }
+    set_color_depth(32);
+    toLog("Initializing graphics");
+    if (!windowed || set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) < 0)
+        startupFailure("Error setting graphics mode\n");
+    toLog("Graphics mode set\n");
+    toLog("Initializing sound");
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) < 0)
+        startupFailure("Error setting sound\n");
+    toLog("Sound set up\n");
+    std::srand(0);
+    set_volume(200, 130);
+    toLog("Setting up timers\n");
+    LOCK_VARIABLE(msec);
+    LOCK_FUNCTION(goSec);
+    install_int_ex(goSec, BPS_TO_TIMER(100));
+}
+
+static void clearPages()
+{
+    for (BITMAP* p : page)
+        rectfill(p, 0, 0, SCREEN_W - 1, SCREEN_H - 1, 0);
+    curPage = 0;
+    backgr = page[0];
+}
+
+// Two pages in video memory where the driver has them. X11's windowed driver
+// hands out the screen once and then nothing, so there both pages are memory
+// bitmaps and every finished frame is copied to the screen whole.
+static bool createPages()
+{
+    page[0] = create_video_bitmap(SCREEN_W, SCREEN_H);
+    page[1] = create_video_bitmap(SCREEN_W, SCREEN_H);
+    videoPages = page[0] && page[1];
+    if (!videoPages) {
+        page[0] = create_bitmap(SCREEN_W, SCREEN_H);
+        page[1] = create_bitmap(SCREEN_W, SCREEN_H);
+    }
+    return page[0] && page[1];
+}
+
+static void loadMainDatafile(const char* path)
+{
+    data = load_datafile(path);
+    const char* problem = mainDatafileProblem(data);
+    if (*problem)
+        startupFailure(problem);
+}
+
+void programStartup()
+{
+    toLog("Program startup");
+    allegroStartup();
+    toLog("Crating video bitmaps");
+    if (!createPages())
+        startupFailure("Error allocating video memory");
+    clearPages();
+    toLog("Video pages created\n");
+    loadMainDatafile("data.dat");
+    resetTimers();
+}
+
+bool headlessStartup(const char* datafilePath)
+{
+    if (!system_driver && install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        return false;
+    set_color_depth(32);
+    videoPages = false;
+    page[0] = create_bitmap(800, 600);
+    page[1] = create_bitmap(800, 600);
+    if (!page[0] || !page[1])
+        return false;
+    clearPages();
+    data = load_datafile(datafilePath);
+    if (*mainDatafileProblem(data))
+        return false;
+    initPhrases();
+    resetTimers();
+    return true;
+}
+
+void resetTimers()
+{
+    msec = 0;
+    secHistoryDepth = 0;
+    for (int& stamp : secHistory)
+        stamp = 0;
+}
+
+void calcFps()
+{
+    if (secHistoryDepth < 50) {
+        secHistory[secHistoryDepth++] = msec;
+    } else {
+        for (int i = 1; i < 50; i++)
+            secHistory[i - 1] = secHistory[i];
+        secHistory[49] = msec;
+    }
+    int span = secHistory[secHistoryDepth - 1] - secHistory[0];
+    // One stamp gives 0/0 (not a number, so the pass skips drawing); passes
+    // within one tick give infinity.
+    fps = float(double(secHistoryDepth - 1) / double(span) * 100.0);
+}
+
+void quit()
+{
+    toLog("Quitting");
+    if (data)
+        unload_datafile(data);
+}
+
+// ---------------------------------------------------------------------------
+// The main loop
+
+float nextLogicDeadline()
+{
+    return msec + logicPeriod;
+}
+
+// The deadline is truncated, so a step falls due 3 ticks after the last one:
+// about 33.3 logic steps a second. Missed steps are never made up.
+bool logicStepDue(float deadline)
+{
+    return msec >= int(deadline);
+}
+
+void drawFrame()
+{
+    if (gameState == 0)
+        menuGraphics();
+    else if (gameState == 5)
+        displayStory();
+    else
+        graphicsLoop();
+}
+
+void logicStep()
+{
+    if (gameState == 0) {
+        menuLogic();
+    } else if (gameState == 5) {
+        moveStory();
+    } else if (gameState == 6) {
+        moveWin();
+    } else {
+        if (ingameMenu)
+            ingameMenuLogic();
+        logicLoop();
+    }
+}
+
 int gameMain()
 {
+    programStartup();
+    float next = nextLogicDeadline();
+    initPhrases();
+    while (gameState != -1) {
+        calcFps();
+        if (fps > 30.0f)
+            drawFrame();
+        if (!logicStepDue(next))
+            continue;
+        logicStep();
+        next = nextLogicDeadline();
+    }
+    quit();
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Phrase tables
+
+char english[100][150];
+char french[100][150];
+char (*phrases)[150] = nullptr;
+
+static const char* const phraseTable[][2] = {
+    {"Play", "Commence"},
+    {"Quit", "Sort"},
+    {"En Francais", "In English"},
+    {"English", "Francais"},
+    {"Speed Boost!!", "Vitesse Superbe!!"},
+    {"Arghhh :(", "Arghhh :("},
+    {"Speed: ", "Vitesse: "},
+    {"Jump Boost!!", "Saut Superbe!!"},
+    {"Ouch!", "Aie!"},
+    {"Jump: ", "Saut: "},
+    {"Victory, you got the gold", "Succes, vous avez trouve l'or"},
+    {"Too Late! The Leprechaun saved his gold", "Essayez Encore!"},
+    {"Hit Space", "Pressez Espace!"},
+    {"Ransom: ", "Racon: "},
+    {"Doubloons", "Morceaux"},
+    {"Go for the gold!", "Allez pour l'or!"},
+    {"Continue", "Continue"},
+    {"Restart Level", "Essaye Encore"},
+    {"Back to Menu", "Sort"},
+    {"Use arrow keys to move, up to jump", "Deplace le pirate avec les fleches"},
+    {"Zorvanta 2004 Entry", "Zorvanta 2004 Entry"},
+    {"Orrin Maddlecote", "Orrin Maddlecote"},
+    {"You have collected enough money to save Talvinia!", "Vous avez gagner!"},
+    {"Thank's for playing", "Merci"},
+};
+
+void initPhrases()
+{
+    int count = sizeof phraseTable / sizeof phraseTable[0];
+    for (int i = 0; i < count; i++) {
+        std::snprintf(english[i], sizeof english[i], "%s", phraseTable[i][0]);
+        std::snprintf(french[i], sizeof french[i], "%s", phraseTable[i][1]);
+    }
+    phrases = english;
+}
+
+void switchLanguage()
+{
+    if (phrases == english)
+        phrases = french;
+    else if (phrases == french)
+        phrases = english;
+}
+
+// ---------------------------------------------------------------------------
+// Level flow
+
+void logicLoop()
+{
+}
+
+void gameStart()
+{
+    scrollSpeed = 7.0f;
+    sx = 0.0f;
+    sy = 0.0f;
+    countdown = 150;
+    paused = false;
+    ingameMenu = false;
+    storyFrame = 0;
+}
+
+void restartLevel()
+{
+    gameStart();
+    gameState = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+static void textCentre(int fontIndex, int x, int y, int colour, const char* text)
+{
+    textprintf_centre_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
+}
+
+static void textLeft(int fontIndex, int x, int y, int colour, const char* text)
+{
+    textprintf_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
+}
+
+void graphicsLoop()
+{
+    clear_to_color(backgr, makecol(200, 200, 250));
+    if (ingameMenu)
+        ingameMenuGraphics();
+    if (gameState == 6)
+        displayWin();
+    pageFlipping();
+}
+
+void pageFlipping()
+{
+    if (videoPages)
+        show_video_bitmap(backgr);
+    else if (screen)
+        blit(backgr, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    curPage = (curPage + 1) % 2;
+    backgr = page[curPage];
+}
+
+// ---------------------------------------------------------------------------
+// Menus, story and victory
+
+static const int menuEntryPhrase[3] = {0, 2, 1};
+static const int ingameEntryPhrase[3] = {16, 17, 18};
+
+// The three entries in black at the given rows, the highlighted one again in
+// red one pixel right and down, so the black shows as its shadow.
+static void drawMenuEntries(const int entryPhrase[3], int firstY)
+{
+    int black = makecol(0, 0, 0);
+    for (int i = 0; i < 3; i++)
+        textCentre(FNT_HEADLINE, 400, firstY + 70 * i, black, phrases[entryPhrase[i]]);
+    textCentre(FNT_HEADLINE, 401, firstY + 1 + 70 * selected, makecol(200, 0, 0),
+               phrases[entryPhrase[selected]]);
+}
+
+// UP, DOWN and ENTER act once per press: all three must be released before
+// the next press counts. Returns true when this step accepted a press.
+static bool menuKeyPressed(bool& keyPressed)
+{
+    if (!key[KEY_UP] && !key[KEY_DOWN] && !key[KEY_ENTER]) {
+        keyPressed = false;
+        return false;
+    }
+    if (keyPressed)
+        return false;
+    keyPressed = true;
+    if (key[KEY_UP])
+        selected--;
+    else if (key[KEY_DOWN])
+        selected++;
+    if (selected < 0)
+        selected = 2;
+    if (selected > 2)
+        selected = 0;
+    return true;
+}
+
+void menuGraphics()
+{
+    blit(dataBitmap(BMP_MENU), backgr, 0, 0, 0, 0, 800, 600);
+    drawMenuEntries(menuEntryPhrase, 390);
+    textLeft(FNT_SMALL, 30, 560, makecol(200, 0, 0), phrases[19]);
+    textLeft(FNT_SMALL, 650, 540, makecol(0, 0, 0), phrases[20]);
+    textLeft(FNT_SMALL, 650, 560, makecol(0, 0, 0), phrases[21]);
+    pageFlipping();
+}
+
+// Without a MIDI driver there is nothing to hear, and the headless driver has
+// no timer for the player to hook into.
+static void startMusic()
+{
+    if (midi_driver && midi_driver->id != MIDI_NONE)
+        play_midi(static_cast<MIDI*>(data[MID_MUSIC].dat), TRUE);
+}
+
+void menuLogic()
+{
+    static bool keyPressed = false;
+    if (!menuKeyPressed(keyPressed))
+        return;
+    playDataSample(SND_CLICK);
+    if (!key[KEY_ENTER])
+        return;
+    if (selected == 0) {
+        gameState = 5;
+        curLevel = 1;
+        gameStart();
+        startMusic();
+    } else if (selected == 1) {
+        switchLanguage();
+    } else {
+        gameState = -1;
+    }
+}
+
+void ingameMenuGraphics()
+{
+    int grey = makecol(200, 200, 200);
+    for (int y = 0; y < 600; y += 2)
+        line(backgr, 0, y, 800, y, grey);
+    drawMenuEntries(ingameEntryPhrase, 300);
+}
+
+void ingameMenuLogic()
+{
+    static bool keyPressed = false;
+    if (!menuKeyPressed(keyPressed) || !key[KEY_ENTER])
+        return;
+    if (selected == 0) {
+        ingameMenu = false;
+        paused = false;
+    } else if (selected == 1) {
+        restartLevel();
+    } else {
+        gameState = 0;
+    }
+}
+
+void displayStory()
+{
+    clear_to_color(backgr, makecol(0, 0, 0));
+    if (storyFrame >= 0 && storyFrame <= 3) {
+        BITMAP* picture = dataBitmap(BMP_STORY + storyFrame);
+        blit(picture, backgr, 0, 0, (800 - picture->w) / 2, 5, 800, 600);
+    }
+    textCentre(FNT_SMALL, 400, 570, makecol(250, 0, 0), phrases[12]);
+    pageFlipping();
+}
+
+void moveStory()
+{
+    static bool keyPressed = false;
+    if (!key[KEY_SPACE]) {
+        keyPressed = false;
+        return;
+    }
+    if (keyPressed)
+        return;
+    keyPressed = true;
+    storyFrame++;
+    if (storyFrame > 3)
+        gameState = 1;
+}
+
+void displayWin()
+{
+    textCentre(FNT_HEADLINE, 400, 270, makecol(200, 0, 0), phrases[22]);
+    textCentre(FNT_HEADLINE, 400, 310, makecol(200, 0, 0), phrases[23]);
+    textCentre(FNT_SMALL, 400, 570, makecol(0, 0, 0), phrases[12]);
+}
+
+void moveWin()
+{
+    // Starts set, so the SPACE that won the last level must be released first.
+    static bool keyPressed = true;
+    if (!key[KEY_SPACE]) {
+        keyPressed = false;
+        return;
+    }
+    if (keyPressed)
+        return;
+    keyPressed = true;
+    gameState = 0;
 }

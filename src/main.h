@@ -6,6 +6,86 @@
 #include <allegro.h>
 #include <atomic>
 
+// Timing and pages.
+extern std::atomic<int> msec;
+extern int secHistory[50];
+extern int secHistoryDepth;
+extern float fps;
+extern BITMAP* page[2];
+extern int curPage;
+extern BITMAP* backgr;
+extern DATAFILE* data;
+extern int gameState;
+
+// Level flow and screens.
+extern int curLevel;
+extern int nLevels;
+extern int countdown;
+extern bool paused;
+extern bool ingameMenu;
+extern int storyFrame;
+extern int selected;
+extern float sx;
+extern float sy;
+extern float scrollSpeed;
+
+// Phrase tables: phrase i of the current language is phrases[i].
+extern char english[100][150];
+extern char french[100][150];
+extern char (*phrases)[150];
+
+// Indices into data.dat.
+enum DataIndex {
+    SND_BOOST = 0, SND_LOSS = 1, SND_CLICK = 2,
+    FNT_HEADLINE = 3, FNT_SMALL = 4, FNT_COUNTDOWN = 5,
+    BMP_PLUS = 6, BMP_MINUS = 7, BMP_BAR = 8,
+    MID_MUSIC = 9, SND_GO = 10,
+    BMP_STORY = 11, BMP_MENU = 15,
+    DATA_OBJECTS = 16
+};
+FONT* dataFont(int index);
+BITMAP* dataBitmap(int index);
+void playDataSample(int index);
+
+// Start-up, loop and shutdown.
 int gameMain();
+void goSec();
+void allegroStartup();
+void programStartup();
+void resetTimers();
+void calcFps();
+void quit();
+float nextLogicDeadline();
+bool logicStepDue(float deadline);
+void drawFrame();
+void logicStep();
+// Empty when the datafile holds every object the game uses, else what is wrong.
+const char* mainDatafileProblem(const DATAFILE* datafile);
+
+// Without a display, for tests and tools: memory pages, the datafile, phrases.
+bool headlessStartup(const char* datafilePath);
+
+// Phrases.
+void initPhrases();
+void switchLanguage();
+
+// Level flow.
+void logicLoop();
+void gameStart();
+void restartLevel();
+
+// Frames.
+void graphicsLoop();
+void pageFlipping();
+
+// Menus, story and victory.
+void menuGraphics();
+void menuLogic();
+void ingameMenuGraphics();
+void ingameMenuLogic();
+void displayStory();
+void moveStory();
+void displayWin();
+void moveWin();
 
 #endif
