@@ -17,17 +17,17 @@ note g2 1661.2 3322.4 0.06 0.05
 note g3 1975.5 3951.0 0.06 0.05
 note g4 2637.0 5274.0 0.30 0.29
 sox "$tmp/g1.wav" "$tmp/g2.wav" "$tmp/g3.wav" "$tmp/g4.wav" "$tmp/good_raw.wav"
-sox "$tmp/good_raw.wav" $rate "$good" fade t 0 0.48 0.28 norm -3
+sox "$tmp/good_raw.wav" $rate "$good" fade t 0 0.48 0.28 norm -0.5
 
 # Pick-up of a loss: a sour falling buzz, two detuned saws sliding down.
 sox -n $rate "$bad" synth 0.45 sawtooth 420-140 sawtooth 436-146 remix 1,2 \
-    gain -6 lowpass 2200 tremolo 18 60 fade t 0.005 0.45 0.15 norm -4
+    gain -6 lowpass 2200 tremolo 18 60 fade t 0.005 0.45 0.15 norm -0.5
 
 # Menu click: a short woody tick.
 sox -n $rate "$click" synth 0.035 square 1400 synth 0.035 sine mix 700 \
-    gain -8 lowpass 4000 fade t 0.001 0.035 0.025 norm -6
+    gain -8 lowpass 4000 fade t 0.001 0.035 0.025 norm -1
 
 # "Go": a bright major chord with a ringing tail (D6, F#6, A6, D7).
 sox -n $rate -c 4 "$tmp/go4.wav" synth 0.7 triangle 1174.7 triangle 1480.0 triangle 1760.0 sine 2349.3
-sox "$tmp/go4.wav" $rate "$go" remix 1,2,3,4 fade t 0.005 0.7 0.55 norm -3
+sox "$tmp/go4.wav" $rate "$go" remix 1,2,3,4 fade t 0.005 0.7 0.55 norm -0.5
 rm -rf "$tmp"
