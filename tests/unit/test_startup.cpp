@@ -11,13 +11,13 @@
 #include "main.h"
 #include "standards.h"
 
-TEST(MainDatafile, AcceptsSixteenObjectsOfTheRightTypes)
+TEST(MainDatafileCheck, AcceptsSixteenObjectsOfTheRightTypes)
 {
     FakeData fake;
     EXPECT_STREQ(mainDatafileProblem(fake.objects()), "");
 }
 
-TEST(MainDatafile, NamesTheProblemOfADamagedFile)
+TEST(MainDatafileCheck, NamesTheProblemOfADamagedFile)
 {
     struct Case { int truncateAt; int retypeIndex; int newType; const char* problem; };
     const Case cases[] = {
