@@ -67,6 +67,7 @@ TEST_P(Playback, FramesAndWraps)
     play(&anim, c.moves, &frames, &wraps);
     EXPECT_EQ(c.frames, frames);
     EXPECT_EQ(c.wraps, wraps);
+    anim.destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(Anim, Playback, testing::ValuesIn(PLAYBACK),
@@ -95,6 +96,8 @@ TEST(Anim, NewBoundsApplyAtTheNextWrapOnlyWhenBothAreGiven)
     wraps.clear();
     play(&half, 8, &frames, &wraps);
     EXPECT_EQ("01100110", frames);
+    anim.destroy();
+    half.destroy();
 }
 
 TEST(Anim, SetBoundsChangesOnlyTheGivenBoundAndWrapsAtOnceWhenPast)
@@ -114,6 +117,7 @@ TEST(Anim, SetBoundsChangesOnlyTheGivenBoundAndWrapsAtOnceWhenPast)
     play(&anim, 1, &frames, &wraps);
     EXPECT_EQ("1", frames);
     EXPECT_EQ("W", wraps);
+    anim.destroy();
 }
 
 TEST(Anim, SetSpeedDuringAHoldCountsFromTheNextFrame)
@@ -135,6 +139,8 @@ TEST(Anim, SetSpeedDuringAHoldCountsFromTheNextFrame)
     held.setSpeed(3);
     play(&held, 2, &before, &ignored);
     EXPECT_EQ("000000001", before);
+    anim.destroy();
+    held.destroy();
 }
 
 TEST(Anim, SecondCreateLoadsNothingAndRestartsPlayback)
