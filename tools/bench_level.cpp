@@ -96,10 +96,10 @@ double residentMb()
 void bareLoad(const char* picture, int items)
 {
     BITMAP* level = load_bitmap(picture, nullptr);
-    volatile int sum = 0;
+    volatile unsigned sum = 0;
     for (int x = 0; x < level->w; x++)
         for (int y = 0; y < level->h; y++)
-            sum = sum + getpixel(level, x, y);
+            sum = sum + static_cast<unsigned>(getpixel(level, x, y));
     for (int i = 0; i < items; i++) {
         DATAFILE* data = load_datafile(inDir("item.dat").c_str());
         BITMAP* copies[2 * FRAMES];
