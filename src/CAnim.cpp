@@ -1,5 +1,7 @@
 #include "CAnim.h"
 
+#include "standards.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -123,7 +125,7 @@ void CAnim::create(const char* path)
     if (frames && d.count > table_size)
         return;
     if (!frame_data) {
-        DATAFILE* data = load_datafile(d.path);
+        DATAFILE* data = loadDatafileChecked(d.path);
         if (!data)
             return;
         if (!holdsBitmaps(data, d.count)) {
