@@ -1,0 +1,37 @@
+// Powerup: one collectable item, an animation playing at a fixed level
+// position. Its kind (0 to 4) is handed back when the pirate's box touches
+// it; it is then collected and gone until the level loads again. The item
+// is the only holder of its animation's frames and releases them when its
+// slot is reset or reused.
+#ifndef POWERUP_H
+#define POWERUP_H
+
+#include <allegro.h>
+#include "CAnim.h"
+#include "Object.h"
+
+class Powerup : public Object
+{
+public:
+    Powerup();
+    ~Powerup();
+
+    void init();
+    void create(CAnim newAnim, int newX, int newY, int newKind);
+    void move();
+    void draw(BITMAP* bmp, int camX, int camY);
+    int checkColWithBox(int bx, int by, int bw, int bh);
+
+    int retX() const { return x; }
+    int retY() const { return y; }
+    int retKind() const { return kind; }
+    CAnim& retAnim() { return anim; }
+
+private:
+    int x;
+    int y;
+    CAnim anim;
+    int kind;
+};
+
+#endif
