@@ -87,8 +87,8 @@ const char* mainDatafileProblem(const DATAFILE* datafile)
         count++;
     if (count < DATA_OBJECTS) {
         std::snprintf(problem, sizeof problem,
-                      "Error loading data.dat: it holds %d objects, the game needs %d",
-                      count, int(DATA_OBJECTS));
+                      "Error loading data.dat: the game needs %d objects, the file holds %d",
+                      int(DATA_OBJECTS), count);
         return problem;
     }
     for (int i = 0; i < DATA_OBJECTS; i++) {

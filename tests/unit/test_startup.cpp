@@ -21,8 +21,8 @@ TEST(MainDatafile, NamesTheProblemOfADamagedFile)
 {
     struct Case { int truncateAt; int retypeIndex; int newType; const char* problem; };
     const Case cases[] = {
-        {12, -1, 0, "Error loading data.dat: it holds 12 objects, the game needs 16"},
-        {0, -1, 0, "Error loading data.dat: it holds 0 objects, the game needs 16"},
+        {12, -1, 0, "Error loading data.dat: the game needs 16 objects, the file holds 12"},
+        {0, -1, 0, "Error loading data.dat: the game needs 16 objects, the file holds 0"},
         {-1, 3, DAT_BITMAP, "Error loading data.dat: object 3 is not a font"},
         {-1, 9, DAT_SAMPLE, "Error loading data.dat: object 9 is not a MIDI tune"},
         {-1, 10, DAT_FONT, "Error loading data.dat: object 10 is not a sample"},
