@@ -1,0 +1,490 @@
+#include "LevelPicture.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+// A level picture is a few kilobytes; anything far larger is refused, which
+// also bounds the time spent on a damaged one.
+const long MAX_FILE_BYTES = 16L * 1024 * 1024;
+
+struct Colour {
+    unsigned char r, g, b;
+};
+
+const Colour SKY = {255, 255, 255};
+
+// The file's bytes; every read outside them answers 0 and callers check
+// `has` before trusting a block.
+struct Bytes {
+    std::vector<unsigned char> data;
+
+    bool has(uint64_t offset, uint64_t count) const
+    {
+        return offset <= data.size() && count <= data.size() - offset;
+    }
+    unsigned u8(uint64_t offset) const { return has(offset, 1) ? data[offset] : 0; }
+    unsigned u16(uint64_t offset) const { return u8(offset) | u8(offset + 1) << 8; }
+    uint32_t u32(uint64_t offset) const
+    {
+        return u16(offset) | static_cast<uint32_t>(u16(offset + 2)) << 16;
+    }
+    int32_t s32(uint64_t offset) const { return static_cast<int32_t>(u32(offset)); }
+};
+
+bool readFile(const char* path, Bytes* bytes)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return false;
+    bool ok = fseek(file, 0, SEEK_END) == 0;
+    long size = ok ? ftell(file) : -1;
+    ok = size > 0 && size <= MAX_FILE_BYTES && fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->data.resize(static_cast<size_t>(size));
+        ok = fread(bytes->data.data(), 1, bytes->data.size(), file) == bytes->data.size();
+    }
+    fclose(file);
+    return ok;
+}
+
+// The kept top-left part of the picture. Pixels outside it are dropped, so
+// decoders may write wherever the file says.
+class Canvas
+{
+public:
+    Canvas(int64_t w, int64_t h, int maxW, int maxH)
+        : bmp(create_bitmap_ex(32, static_cast<int>(w < maxW ? w : maxW),
+                               static_cast<int>(h < maxH ? h : maxH)))
+    {
+        // What a file leaves unpainted (skipped in a run-length picture) is sky.
+        if (bmp)
+            clear_to_color(bmp, makecol32(SKY.r, SKY.g, SKY.b));
+    }
+    ~Canvas()
+    {
+        if (bmp)
+            destroy_bitmap(bmp);
+    }
+    bool ok() const { return bmp != nullptr; }
+    int64_t w() const { return bmp->w; }
+    int64_t h() const { return bmp->h; }
+    bool holdsRow(int64_t y) const { return y >= 0 && y < bmp->h; }
+    void put(int64_t x, int64_t y, Colour c)
+    {
+        if (x >= 0 && y >= 0 && x < bmp->w && y < bmp->h)
+            _putpixel32(bmp, static_cast<int>(x), static_cast<int>(y), makecol32(c.r, c.g, c.b));
+    }
+    BITMAP* take()
+    {
+        BITMAP* kept = bmp;
+        bmp = nullptr;
+        return kept;
+    }
+
+private:
+    BITMAP* bmp;
+};
+
+bool sensibleSize(int64_t w, int64_t h)
+{
+    return w > 0 && h > 0 && w <= 0x7fffffff && h <= 0x7fffffff;
+}
+
+// One colour component under a bit mask, scaled to 0..255.
+unsigned char maskedComponent(uint32_t pixel, uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        shift++;
+    uint64_t top = mask >> shift;
+    uint64_t value = (pixel & mask) >> shift;
+    return static_cast<unsigned char>((value * 255 + top / 2) / top);
+}
+
+unsigned char fiveBits(unsigned value)
+{
+    return static_cast<unsigned char>(((value & 31) * 255 + 15) / 31);
+}
+
+// ---- BMP ----
+
+struct BmpHeader {
+    uint64_t pixels;       // offset of the pixel data
+    int64_t w, h;          // h > 0: bottom row first
+    unsigned bpp;
+    uint32_t compression;  // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
+    uint32_t masks[3];
+    Colour palette[256];
+};
+
+bool readBmpPalette(const Bytes& f, uint64_t at, unsigned entrySize, uint32_t used, BmpHeader* bmp)
+{
+    memset(bmp->palette, 0, sizeof bmp->palette);
+    if (bmp->bpp > 8)
+        return true;
+    uint32_t count = 1u << bmp->bpp;
+    if (used > 0 && used < count)
+        count = used;
+    if (!f.has(at, static_cast<uint64_t>(count) * entrySize))
+        return false;
+    for (uint32_t i = 0; i < count; i++) {
+        uint64_t entry = at + static_cast<uint64_t>(i) * entrySize;
+        bmp->palette[i] = {static_cast<unsigned char>(f.u8(entry + 2)),
+                           static_cast<unsigned char>(f.u8(entry + 1)),
+                           static_cast<unsigned char>(f.u8(entry))};
+    }
+    return true;
+}
+
+bool readBmpHeader(const Bytes& f, BmpHeader* bmp)
+{
+    if (!f.has(0, 26) || f.u8(0) != 'B' || f.u8(1) != 'M')
+        return false;
+    bmp->pixels = f.u32(10);
+    uint32_t infoSize = f.u32(14);
+    uint32_t used = 0;
+    unsigned entrySize = 4;
+    if (infoSize == 12) {  // OS/2: 16-bit sizes, three-byte palette entries
+        bmp->w = f.u16(18);
+        bmp->h = f.u16(20);
+        bmp->bpp = f.u16(24);
+        bmp->compression = 0;
+        entrySize = 3;
+    } else if (infoSize >= 40 && infoSize <= 124 && f.has(14, infoSize)) {
+        bmp->w = f.s32(18);
+        bmp->h = f.s32(22);
+        bmp->bpp = f.u16(28);
+        bmp->compression = f.u32(30);
+        used = f.u32(46);
+    } else {
+        return false;
+    }
+    bool plain = bmp->compression == 0
+                 && (bmp->bpp == 1 || bmp->bpp == 4 || bmp->bpp == 8 || bmp->bpp == 16
+                     || bmp->bpp == 24 || bmp->bpp == 32);
+    bool rle = (bmp->compression == 1 && bmp->bpp == 8) || (bmp->compression == 2 && bmp->bpp == 4);
+    bool fields = bmp->compression == 3 && (bmp->bpp == 16 || bmp->bpp == 32) && f.has(54, 12);
+    int64_t rows = bmp->h < 0 ? -bmp->h : bmp->h;
+    if (!(plain || rle || fields) || !sensibleSize(bmp->w, rows) || (rle && bmp->h < 0))
+        return false;
+
+    if (fields) {
+        for (int i = 0; i < 3; i++)
+            bmp->masks[i] = f.u32(54 + 4 * i);
+    } else if (bmp->bpp == 16) {
+        bmp->masks[0] = 0x7c00;
+        bmp->masks[1] = 0x03e0;
+        bmp->masks[2] = 0x001f;
+    } else {
+        bmp->masks[0] = 0xff0000;
+        bmp->masks[1] = 0x00ff00;
+        bmp->masks[2] = 0x0000ff;
+    }
+    uint64_t palette = 14 + static_cast<uint64_t>(infoSize) + (fields && infoSize == 40 ? 12 : 0);
+    return readBmpPalette(f, palette, entrySize, used, bmp);
+}
+
+Colour bmpPixel(const Bytes& f, const BmpHeader& bmp, uint64_t row, int64_t x)
+{
+    uint64_t bit = static_cast<uint64_t>(x) * bmp.bpp;
+    uint64_t at = row + bit / 8;
+    if (bmp.bpp <= 8) {
+        unsigned shift = 8 - bmp.bpp - static_cast<unsigned>(bit % 8);
+        unsigned index = (f.u8(at) >> shift) & ((1u << bmp.bpp) - 1);
+        return bmp.palette[index];
+    }
+    uint32_t pixel = bmp.bpp == 16 ? f.u16(at)
+                   : bmp.bpp == 24 ? f.u16(at) | f.u8(at + 2) << 16
+                                   : f.u32(at);
+    return {maskedComponent(pixel, bmp.masks[0]), maskedComponent(pixel, bmp.masks[1]),
+            maskedComponent(pixel, bmp.masks[2])};
+}
+
+bool decodeBmpPlain(const Bytes& f, const BmpHeader& bmp, Canvas* canvas)
+{
+    int64_t rows = bmp.h < 0 ? -bmp.h : bmp.h;
+    uint64_t stride = ((static_cast<uint64_t>(bmp.w) * bmp.bpp + 31) / 32) * 4;
+    // A file shorter than its declared rows is truncated: refused whole.
+    if (!f.has(bmp.pixels, stride * static_cast<uint64_t>(rows)))
+        return false;
+    for (int64_t y = 0; y < canvas->h(); y++) {
+        int64_t stored = bmp.h < 0 ? y : rows - 1 - y;
+        uint64_t row = bmp.pixels + stride * static_cast<uint64_t>(stored);
+        for (int64_t x = 0; x < canvas->w(); x++)
+            canvas->put(x, y, bmpPixel(f, bmp, row, x));
+    }
+    return true;
+}
+
+// A run of count pixels from x on the given stored row; only the part that
+// lands on the canvas is visited, so long runs cost nothing.
+void putBmpRun(const BmpHeader& bmp, Canvas* canvas, int64_t x, int64_t stored, int64_t count,
+               unsigned value)
+{
+    int64_t y = bmp.h - 1 - stored;
+    if (!canvas->holdsRow(y))
+        return;
+    int64_t end = x + count < canvas->w() ? x + count : canvas->w();
+    for (int64_t i = x < 0 ? 0 : x; i < end; i++) {
+        unsigned index = bmp.bpp == 8 ? value : ((i - x) % 2 == 0 ? value >> 4 : value & 15);
+        canvas->put(i, y, bmp.palette[index & 255]);
+    }
+}
+
+bool decodeBmpRle(const Bytes& f, const BmpHeader& bmp, Canvas* canvas)
+{
+    uint64_t at = bmp.pixels;
+    int64_t x = 0;
+    int64_t stored = 0;
+    while (stored < bmp.h) {
+        if (!f.has(at, 2))
+            return false;
+        unsigned count = f.u8(at);
+        unsigned code = f.u8(at + 1);
+        at += 2;
+        if (count > 0) {
+            putBmpRun(bmp, canvas, x, stored, count, code);
+            x += count;
+        } else if (code == 0) {
+            x = 0;
+            stored++;
+        } else if (code == 1) {
+            return true;
+        } else if (code == 2) {
+            if (!f.has(at, 2))
+                return false;
+            x += f.u8(at);
+            stored += f.u8(at + 1);
+            at += 2;
+        } else {
+            uint64_t bytes = bmp.bpp == 8 ? code : (code + 1) / 2;
+            if (!f.has(at, bytes))
+                return false;
+            for (unsigned i = 0; i < code; i++) {
+                unsigned byte = f.u8(at + (bmp.bpp == 8 ? i : i / 2));
+                unsigned index = bmp.bpp == 8 ? byte : (i % 2 == 0 ? byte >> 4 : byte & 15);
+                putBmpRun(bmp, canvas, x + i, stored, 1, bmp.bpp == 8 ? index : index << 4);
+            }
+            x += code;
+            at += (bytes + 1) / 2 * 2;
+        }
+    }
+    return true;
+}
+
+BITMAP* readBmp(const Bytes& f, int maxW, int maxH)
+{
+    BmpHeader bmp;
+    if (!readBmpHeader(f, &bmp))
+        return nullptr;
+    Canvas canvas(bmp.w, bmp.h < 0 ? -bmp.h : bmp.h, maxW, maxH);
+    if (!canvas.ok())
+        return nullptr;
+    bool ok = bmp.compression == 1 || bmp.compression == 2 ? decodeBmpRle(f, bmp, &canvas)
+                                                           : decodeBmpPlain(f, bmp, &canvas);
+    return ok ? canvas.take() : nullptr;
+}
+
+// ---- PCX ----
+
+// 8-bit pictures of one plane (palette at the end) or of three or four planes
+// (red, green, blue and an unused alpha), run-length coded, top row first.
+BITMAP* readPcx(const Bytes& f, int maxW, int maxH)
+{
+    if (!f.has(0, 128) || f.u8(0) != 10 || f.u8(2) != 1 || f.u8(3) != 8)
+        return nullptr;
+    int64_t w = static_cast<int64_t>(f.u16(8)) - f.u16(4) + 1;
+    int64_t h = static_cast<int64_t>(f.u16(10)) - f.u16(6) + 1;
+    unsigned planes = f.u8(65);
+    unsigned lineBytes = f.u16(66);
+    if (!sensibleSize(w, h) || lineBytes < w || (planes != 1 && planes != 3 && planes != 4))
+        return nullptr;
+    Colour palette[256];
+    if (planes == 1) {
+        uint64_t at = f.data.size() - 769;
+        if (f.data.size() < 128 + 769 || f.u8(at) != 12)
+            return nullptr;
+        for (int i = 0; i < 256; i++)
+            palette[i] = {static_cast<unsigned char>(f.u8(at + 1 + 3 * i)),
+                          static_cast<unsigned char>(f.u8(at + 2 + 3 * i)),
+                          static_cast<unsigned char>(f.u8(at + 3 + 3 * i))};
+    }
+    Canvas canvas(w, h, maxW, maxH);
+    if (!canvas.ok())
+        return nullptr;
+    std::vector<unsigned char> line(static_cast<size_t>(lineBytes) * planes);
+    uint64_t at = 128;
+    unsigned runLeft = 0;
+    unsigned runValue = 0;
+    // Rows below the canvas are not needed: decoding stops there.
+    for (int64_t y = 0; y < canvas.h(); y++) {
+        for (unsigned char& byte : line) {
+            while (runLeft == 0) {
+                if (!f.has(at, 1))
+                    return nullptr;
+                unsigned code = f.u8(at++);
+                runLeft = 1;
+                runValue = code;
+                if ((code & 0xc0) == 0xc0) {
+                    if (!f.has(at, 1))
+                        return nullptr;
+                    runLeft = code & 0x3f;
+                    runValue = f.u8(at++);
+                }
+            }
+            byte = static_cast<unsigned char>(runValue);
+            runLeft--;
+        }
+        for (int64_t x = 0; x < canvas.w(); x++) {
+            if (planes == 1)
+                canvas.put(x, y, palette[line[x]]);
+            else
+                canvas.put(x, y, {line[x], line[lineBytes + x], line[2 * lineBytes + x]});
+        }
+    }
+    return canvas.take();
+}
+
+// ---- TGA ----
+
+struct TgaHeader {
+    unsigned type;  // 1 mapped, 2 true colour, 3 grey; +8 run-length coded
+    int64_t w, h;
+    unsigned bpp;
+    bool topFirst;
+    unsigned mapFirst, mapLength, mapBits;
+    uint64_t map;     // offset of the colour map
+    uint64_t pixels;  // offset of the pixel data
+};
+
+Colour tgaColour(const Bytes& f, uint64_t at, unsigned bits)
+{
+    if (bits == 8) {
+        unsigned char grey = static_cast<unsigned char>(f.u8(at));
+        return {grey, grey, grey};
+    }
+    if (bits == 15 || bits == 16) {
+        unsigned v = f.u16(at);
+        return {fiveBits(v >> 10), fiveBits(v >> 5), fiveBits(v)};
+    }
+    return {static_cast<unsigned char>(f.u8(at + 2)), static_cast<unsigned char>(f.u8(at + 1)),
+            static_cast<unsigned char>(f.u8(at))};
+}
+
+Colour tgaPixel(const Bytes& f, const TgaHeader& tga, uint64_t at)
+{
+    if ((tga.type & 7) != 1)
+        return tgaColour(f, at, tga.bpp);
+    unsigned index = f.u8(at);
+    if (index < tga.mapFirst || index - tga.mapFirst >= tga.mapLength)
+        return SKY;
+    return tgaColour(f, tga.map + (index - tga.mapFirst) * ((tga.mapBits + 7) / 8), tga.mapBits);
+}
+
+bool readTgaHeader(const Bytes& f, TgaHeader* tga)
+{
+    if (!f.has(0, 18))
+        return false;
+    tga->type = f.u8(2);
+    tga->mapFirst = f.u16(3);
+    tga->mapLength = f.u16(5);
+    tga->mapBits = f.u8(7);
+    tga->w = f.u16(12);
+    tga->h = f.u16(14);
+    tga->bpp = f.u8(16);
+    tga->topFirst = (f.u8(17) & 0x20) != 0;
+    tga->map = 18 + static_cast<uint64_t>(f.u8(0));
+    uint64_t mapBytes = f.u8(1) ? static_cast<uint64_t>(tga->mapLength) * ((tga->mapBits + 7) / 8) : 0;
+    tga->pixels = tga->map + mapBytes;
+    unsigned base = tga->type & 7;
+    bool mapped = base == 1 && f.u8(1) == 1 && tga->bpp == 8
+                  && (tga->mapBits == 15 || tga->mapBits == 16 || tga->mapBits == 24
+                      || tga->mapBits == 32);
+    bool truecolour = base == 2
+                      && (tga->bpp == 15 || tga->bpp == 16 || tga->bpp == 24 || tga->bpp == 32);
+    bool grey = base == 3 && tga->bpp == 8;
+    return (tga->type & ~8u) == base && (mapped || truecolour || grey) && sensibleSize(tga->w, tga->h)
+           && f.has(tga->map, mapBytes);
+}
+
+// Whether any of count pixels from the done-th lands on the canvas; a
+// damaged picture can repeat one pixel over millions of unseen rows.
+bool packetOnCanvas(const TgaHeader& tga, const Canvas& canvas, uint64_t done, unsigned count)
+{
+    int64_t firstRow = static_cast<int64_t>(done / tga.w);
+    int64_t lastRow = static_cast<int64_t>((done + count - 1) / tga.w);
+    int64_t keptFrom = tga.topFirst ? 0 : tga.h - canvas.h();
+    int64_t keptTo = tga.topFirst ? canvas.h() - 1 : tga.h - 1;
+    return lastRow >= keptFrom && firstRow <= keptTo;
+}
+
+BITMAP* readTga(const Bytes& f, int maxW, int maxH)
+{
+    TgaHeader tga;
+    if (!readTgaHeader(f, &tga))
+        return nullptr;
+    Canvas canvas(tga.w, tga.h, maxW, maxH);
+    if (!canvas.ok())
+        return nullptr;
+    unsigned size = (tga.bpp + 7) / 8;
+    uint64_t total = static_cast<uint64_t>(tga.w) * tga.h;
+    uint64_t at = tga.pixels;
+    bool coded = tga.type & 8;
+    if (!coded && !f.has(at, total * size))
+        return nullptr;
+    for (uint64_t done = 0; done < total;) {
+        unsigned count = 1;
+        bool repeat = false;
+        if (coded) {
+            if (!f.has(at, 1))
+                return nullptr;
+            unsigned packet = f.u8(at++);
+            count = (packet & 0x7f) + 1;
+            repeat = packet & 0x80;
+        }
+        if (!f.has(at, static_cast<uint64_t>(repeat ? 1 : count) * size))
+            return nullptr;
+        if (!packetOnCanvas(tga, canvas, done, count)) {
+            done += count;
+            at += static_cast<uint64_t>(repeat ? 1 : count) * size;
+            continue;
+        }
+        for (unsigned i = 0; i < count && done < total; i++, done++) {
+            int64_t x = static_cast<int64_t>(done % tga.w);
+            int64_t stored = static_cast<int64_t>(done / tga.w);
+            int64_t y = tga.topFirst ? stored : tga.h - 1 - stored;
+            canvas.put(x, y, tgaPixel(f, tga, at + (repeat ? 0 : i * size)));
+        }
+        at += static_cast<uint64_t>(repeat ? 1 : count) * size;
+    }
+    return canvas.take();
+}
+
+bool hasExtension(const char* path, const char* extension)
+{
+    const char* dot = strrchr(path, '.');
+    return dot && strcasecmp(dot + 1, extension) == 0;
+}
+
+} // namespace
+
+BITMAP* loadLevelPicture(const char* path, int maxW, int maxH)
+{
+    Bytes bytes;
+    if (!path || maxW < 1 || maxH < 1 || !readFile(path, &bytes))
+        return nullptr;
+    if (hasExtension(path, "bmp"))
+        return readBmp(bytes, maxW, maxH);
+    if (hasExtension(path, "pcx"))
+        return readPcx(bytes, maxW, maxH);
+    if (hasExtension(path, "tga"))
+        return readTga(bytes, maxW, maxH);
+    return nullptr;
+}

@@ -1,0 +1,17 @@
+// LevelPicture: reads a level picture (BMP, PCX or TGA, chosen by the file's
+// extension, as load_bitmap does) into a 32-bit memory bitmap whose pixels
+// keep the file's exact 8-bit colour components, palette pictures included.
+// Allegro's own loaders keep palettes at 6 bits (so 149 and 150 read alike)
+// and crash on truncated or damaged files; this reader checks every offset
+// against the file and refuses what it cannot read. Only the top-left
+// maxW by maxH pixels are kept: a level uses no more.
+#ifndef LEVELPICTURE_H
+#define LEVELPICTURE_H
+
+#include <allegro.h>
+
+// A 32-bit memory bitmap of at most maxW by maxH pixels, or null when the
+// file is missing, of another format, damaged or truncated.
+BITMAP* loadLevelPicture(const char* path, int maxW, int maxH);
+
+#endif

@@ -1,0 +1,60 @@
+#include "Powerup.h"
+
+Powerup::Powerup() : x(0), y(0), anim(), kind(0)
+{
+    init();
+}
+
+Powerup::~Powerup()
+{
+    // The frames outlive the slot unless init or create released them: the
+    // level's slots are reset at every load, which is where they go.
+}
+
+void Powerup::init()
+{
+    // The slot is the frames' only holder, so resetting it is the one place
+    // they can be released without another copy still drawing them.
+    anim.destroy();
+    Object::init();
+    x = 0;
+    y = 0;
+    kind = 0;
+}
+
+void Powerup::create(CAnim newAnim, int newX, int newY, int newKind)
+{
+    // A reused slot drops the item it held, unless it is handed its own frames.
+    if (anim.return_frame(0) != newAnim.return_frame(0))
+        anim.destroy();
+    anim = newAnim;
+    x = newX;
+    y = newY;
+    kind = newKind;
+    active = true;
+}
+
+void Powerup::move()
+{
+    if (active)
+        anim.move();
+}
+
+void Powerup::draw(BITMAP* bmp, int camX, int camY)
+{
+    if (active)
+        anim.draw(bmp, static_cast<float>(x - camX), static_cast<float>(y - camY));
+}
+
+int Powerup::checkColWithBox(int bx, int by, int bw, int bh)
+{
+    // Wide arithmetic: the box comes from the caller and may lie anywhere.
+    long long w = anim.ret_first_w();
+    long long h = anim.ret_first_h();
+    bool touches = x + w >= bx && x <= static_cast<long long>(bx) + bw
+                   && y + h >= by && y <= static_cast<long long>(by) + bh;
+    if (!active || !touches)
+        return 0;
+    active = false;
+    return kind;
+}
