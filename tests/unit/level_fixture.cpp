@@ -4,44 +4,44 @@
 #include <cstdlib>
 #include <unistd.h>
 
-LevelPicture::LevelPicture() : picture(create_bitmap(400, 20))
+TestLevel::TestLevel() : picture(create_bitmap(400, 20))
 {
     clear_to_color(picture, makecol(255, 255, 255));
 }
 
-LevelPicture::~LevelPicture()
+TestLevel::~TestLevel()
 {
     destroy_bitmap(picture);
 }
 
-void LevelPicture::cloud(int column, int row)
+void TestLevel::cloud(int column, int row)
 {
     putpixel(picture, column, row, makecol(0, 0, 255));
 }
 
-void LevelPicture::cloudRow(int row, int fromColumn, int toColumn)
+void TestLevel::cloudRow(int row, int fromColumn, int toColumn)
 {
     for (int c = fromColumn; c <= toColumn; c++)
         cloud(c, row);
 }
 
-void LevelPicture::finishAt(int column)
+void TestLevel::finishAt(int column)
 {
     putpixel(picture, column, 0, makecol(0, 0, 0));
 }
 
-void LevelPicture::load(Map& map)
+void TestLevel::load(Map& map)
 {
     map.init();
     map.create(picture, nullptr);
 }
 
-void LevelPicture::save(const std::string& path)
+void TestLevel::save(const std::string& path)
 {
     save_bitmap(path.c_str(), picture, nullptr);
 }
 
-void flatLevel(LevelPicture& level, int finishColumn)
+void flatLevel(TestLevel& level, int finishColumn)
 {
     level.cloudRow(19, 0, 399);
     level.finishAt(finishColumn);

@@ -10,10 +10,10 @@
 
 #include "Map.h"
 
-class LevelPicture {
+class TestLevel {
 public:
-    LevelPicture();
-    ~LevelPicture();
+    TestLevel();
+    ~TestLevel();
     void cloud(int column, int row);
     void cloudRow(int row, int fromColumn, int toColumn);
     void finishAt(int column);
@@ -26,7 +26,7 @@ private:
 
 // A flat floor of clouds along the bottom row and the finish line at
 // finishColumn: running right wins, standing still loses.
-void flatLevel(LevelPicture& level, int finishColumn);
+void flatLevel(TestLevel& level, int finishColumn);
 
 // A fresh directory under /tmp.
 std::string freshDirectory(const char* prefix);

@@ -46,7 +46,7 @@ protected:
             curMap.addPowerup("missing.anm", int(x()), int(y()), kind);
     }
 
-    LevelPicture level;
+    TestLevel level;
     Actor pirate;
 };
 
@@ -90,7 +90,7 @@ TEST_F(ActorTest, AFallOntoACellTopStopsTwoPixelsAboveIt)
         {18, 300, 0}, {18, 100, 0}, {10, 40, 0}, {5, -200, 0}, {18, 455.5f, 0}, {18, 200, 37.3f},
     };
     for (const Case& c : cases) {
-        LevelPicture picture;
+        TestLevel picture;
         picture.cloudRow(c.row, 0, 20);
         picture.load(curMap);
         place(200, c.startY);
@@ -111,7 +111,7 @@ TEST_F(ActorTest, TheLeftmostColumnWithGroundInTheBandDecidesTheLanding)
     struct Case { int leftRow; int rightRow; float expectedTop; };
     const Case cases[] = {{15, 14, 450}, {14, 15, 420}};
     for (const Case& c : cases) {
-        LevelPicture picture;
+        TestLevel picture;
         picture.cloud(8, c.leftRow);
         picture.cloud(10, c.rightRow);
         picture.load(curMap);
@@ -166,7 +166,7 @@ TEST_F(ActorTest, TheArrowKeysAccelerateUpToTheCapOnly)
         {0.0f, &Actor::keyDown, true, 0.0f},
     };
     for (const Case& c : cases) {
-        LevelPicture picture;
+        TestLevel picture;
         if (c.grounded)
             picture.cloudRow(18, 0, 399);
         picture.load(curMap);

@@ -22,7 +22,7 @@ protected:
     float x() { return testActor.retPos().retXAsPos(); }
     float y() { return testActor.retPos().retYAsPos(); }
 
-    LevelPicture level;
+    TestLevel level;
 };
 
 TEST_F(CameraTest, TheFirstStepPushesThePirateToSeventyAndScrollsSeven)

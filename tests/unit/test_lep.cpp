@@ -14,7 +14,7 @@ protected:
         level.load(curMap);
         runner.create(400, 70, 115, 111);
     }
-    LevelPicture level;
+    TestLevel level;
     Lep runner;
 };
 
