@@ -180,7 +180,7 @@ static bool createPages()
 
 static void loadMainDatafile(const char* path)
 {
-    data = load_datafile(path);
+    data = loadDatafileChecked(path);
     const char* problem = mainDatafileProblem(data);
     if (*problem)
         startupFailure(problem);
@@ -210,7 +210,7 @@ bool headlessStartup(const char* datafilePath)
     if (!page[0] || !page[1])
         return false;
     clearPages();
-    data = load_datafile(datafilePath);
+    data = loadDatafileChecked(datafilePath);
     if (*mainDatafileProblem(data))
         return false;
     initPhrases();
