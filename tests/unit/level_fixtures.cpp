@@ -1,0 +1,84 @@
+#include "level_fixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+std::string fixturePath(const std::string& name)
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/ransom_level_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        dir = made ? made : "/tmp";
+        if (made)
+            atexit([] { (void)!system(("rm -rf " + dir).c_str()); });
+    }
+    return dir + "/" + name;
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    FILE* file = fopen(path.c_str(), "w");
+    if (!file)
+        return;
+    fputs(text.c_str(), file);
+    fclose(file);
+}
+
+BITMAP* makeFrame(int w, int h, int colour)
+{
+    BITMAP* bmp = create_bitmap_ex(32, w, h);
+    clear_to_color(bmp, colour);
+    vline(bmp, 0, 0, h - 1, makecol32(255, 0, 255));
+    return bmp;
+}
+
+std::string makeFrameData(const std::string& name, const std::vector<BITMAP*>& frames,
+                          const std::string& extraFile)
+{
+    std::string data = fixturePath(name + ".dat");
+    std::ostringstream command;
+    command << "cd " << fixturePath("") << " && rm -f " << data << " && dat -bpp 32 -n0 -a -t BMP "
+            << data;
+    for (size_t i = 0; i < frames.size(); i++) {
+        std::string file = name + "_" + std::to_string(i) + ".bmp";
+        save_bitmap(fixturePath(file).c_str(), frames[i], nullptr);
+        command << " " << file;
+    }
+    if (!extraFile.empty())
+        command << " && dat -n0 -a -t DATA " << data << " " << extraFile;
+    command << " > /dev/null";
+    return system(command.str().c_str()) == 0 ? data : "";
+}
+
+std::string makeFramesOfWidths(const std::string& name, const std::vector<int>& widths)
+{
+    std::vector<BITMAP*> frames;
+    for (size_t i = 0; i < widths.size(); i++)
+        frames.push_back(makeFrame(widths[i], 10, makecol32(200, static_cast<int>(10 * i), 40)));
+    std::string data = makeFrameData(name, frames);
+    for (BITMAP* frame : frames)
+        destroy_bitmap(frame);
+    return data;
+}
+
+std::string makeAnim(const std::string& name, int count, int speed, const std::string& data,
+                     int first, int last)
+{
+    std::string path = fixturePath(name);
+    writeText(path, std::to_string(count) + " " + std::to_string(speed) + "\n" + data + "\n"
+                        + std::to_string(first) + " " + std::to_string(last) + "\n");
+    return path;
+}
+
+std::string makeList(const std::string& name, const std::string& count,
+                     const std::vector<std::string>& anims)
+{
+    std::string text = count + "\n";
+    for (const std::string& anim : anims)
+        text += anim + "\n";
+    std::string path = fixturePath(name);
+    writeText(path, text);
+    return path;
+}

@@ -1,0 +1,36 @@
+// Small files the animation and level tests make for themselves: frame
+// datafiles (bitmaps saved and packed with Allegro's dat tool), animation
+// descriptions, item lists and level pictures, all in one temp directory.
+#ifndef LEVEL_FIXTURES_H
+#define LEVEL_FIXTURES_H
+
+#include <allegro.h>
+
+#include <string>
+#include <vector>
+
+// The test run's own temp directory, made on first use.
+std::string fixturePath(const std::string& name);
+
+void writeText(const std::string& path, const std::string& text);
+
+// A w by h bitmap of one colour whose leftmost column is mask pink.
+BITMAP* makeFrame(int w, int h, int colour);
+
+// Packs the bitmaps, in order, into a datafile at 32 bits; "" when dat fails.
+// extraFile, when given, is added after them as a plain data object.
+std::string makeFrameData(const std::string& name, const std::vector<BITMAP*>& frames,
+                          const std::string& extraFile = "");
+
+// Frames of the given widths, height 10, colours told apart by their green.
+std::string makeFramesOfWidths(const std::string& name, const std::vector<int>& widths);
+
+// An animation description "count speed datafile first last".
+std::string makeAnim(const std::string& name, int count, int speed, const std::string& data,
+                     int first, int last);
+
+// A list file naming the given animations, preceded by count.
+std::string makeList(const std::string& name, const std::string& count,
+                     const std::vector<std::string>& anims);
+
+#endif

@@ -1,0 +1,334 @@
+// Animation: description files, frame tables and their mirrored copies,
+// frame-by-frame playback and the refusal of malformed descriptions.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "CAnim.h"
+#include "level_fixtures.h"
+
+namespace {
+
+// Eight 4x4 frames; playback tests follow the shown frame by its bitmap.
+const std::string& eightFrames()
+{
+    static std::string data = makeFramesOfWidths("eight", {4, 4, 4, 4, 4, 4, 4, 4});
+    return data;
+}
+
+CAnim* loadAnim(CAnim* anim, int speed, int first, int last, int count = 8)
+{
+    anim->create(makeAnim("play.anm", count, speed, eightFrames(), first, last).c_str());
+    return anim;
+}
+
+// Moves n times; frames as digits and wraps as 'W' (others '.').
+void play(CAnim* anim, int n, std::string* frames, std::string* wraps)
+{
+    for (int i = 0; i < n; i++) {
+        int result = anim->move();
+        *frames += static_cast<char>('0' + anim->retCurrentFrame());
+        *wraps += result == 1 ? 'W' : (result == -1 ? '.' : '?');
+    }
+}
+
+struct PlaybackCase {
+    const char* name;
+    int speed, first, last, moves;
+    const char* frames;
+    const char* wraps;
+};
+
+const PlaybackCase PLAYBACK[] = {
+    {"speed 3 holds each frame 4 steps", 3, 0, 3, 16, "0001111222233330", "...............W"},
+    {"speed 0 holds the loop's first frame", 0, 2, 5, 6, "222222", "......"},
+    {"first equal to last wraps every speed+1", 1, 2, 2, 6, "222222", ".W.W.W"},
+    {"first above last wraps on every move", 2, 5, 2, 4, "5555", "WWWW"},
+    {"speed 1 over 6..7", 1, 6, 7, 8, "67766776", "...W...W"},
+};
+
+std::ostream& operator<<(std::ostream& out, const PlaybackCase& c)
+{
+    return out << c.name;
+}
+
+class Playback : public testing::TestWithParam<PlaybackCase> {};
+
+TEST_P(Playback, FramesAndWraps)
+{
+    const PlaybackCase& c = GetParam();
+    CAnim anim;
+    loadAnim(&anim, c.speed, c.first, c.last);
+    ASSERT_TRUE(anim.retLoaded());
+    EXPECT_EQ(c.first, anim.retCurrentFrame());
+    std::string frames, wraps;
+    play(&anim, c.moves, &frames, &wraps);
+    EXPECT_EQ(c.frames, frames);
+    EXPECT_EQ(c.wraps, wraps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anim, Playback, testing::ValuesIn(PLAYBACK),
+                         [](const testing::TestParamInfo<PlaybackCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(Anim, NewBoundsApplyAtTheNextWrapOnlyWhenBothAreGiven)
+{
+    CAnim anim;
+    loadAnim(&anim, 1, 0, 3);
+    anim.set_new_bounds(4, 7);
+    std::string frames, wraps;
+    play(&anim, 16, &frames, &wraps);
+    EXPECT_EQ("0112233445566774", frames);
+    EXPECT_EQ(".......W.......W", wraps);
+
+    CAnim half;
+    loadAnim(&half, 1, 0, 1);
+    half.set_new_bounds(4, -1);
+    frames.clear();
+    wraps.clear();
+    play(&half, 8, &frames, &wraps);
+    EXPECT_EQ("01100110", frames);
+}
+
+TEST(Anim, SetBoundsChangesOnlyTheGivenBoundAndWrapsAtOnceWhenPast)
+{
+    CAnim anim;
+    loadAnim(&anim, 1, 2, 7);
+    anim.set_bounds(-1, 3);
+    EXPECT_EQ(2, anim.retCurrentFrame());
+    std::string frames, wraps;
+    play(&anim, 4, &frames, &wraps);
+    EXPECT_EQ("2332", frames);
+
+    anim.set_bounds(1, -1);  // frame 2 still shown; the loop now starts at 1
+    anim.set_bounds(-1, 0);  // frame 2 past the new last: the next move wraps
+    frames.clear();
+    wraps.clear();
+    play(&anim, 1, &frames, &wraps);
+    EXPECT_EQ("1", frames);
+    EXPECT_EQ("W", wraps);
+}
+
+TEST(Anim, SetSpeedDuringAHoldCountsFromTheNextFrame)
+{
+    CAnim anim;
+    loadAnim(&anim, 12, 0, 7);
+    anim.setSpeed(1);
+    std::string frames, wraps;
+    play(&anim, 17, &frames, &wraps);
+    EXPECT_EQ("00000000000011223", frames);
+
+    // Speed 0 holds; the count goes on where it stopped.
+    CAnim held;
+    loadAnim(&held, 3, 0, 7);
+    std::string before, ignored;
+    play(&held, 2, &before, &ignored);
+    held.setSpeed(0);
+    play(&held, 5, &before, &ignored);
+    held.setSpeed(3);
+    play(&held, 2, &before, &ignored);
+    EXPECT_EQ("000000001", before);
+}
+
+TEST(Anim, SecondCreateLoadsNothingAndRestartsPlayback)
+{
+    CAnim anim;
+    loadAnim(&anim, 1, 1, 4);
+    BITMAP* first = anim.return_frame(0);
+    for (int i = 0; i < 5; i++)
+        anim.move();
+    anim.setSpeed(0);
+    loadAnim(&anim, 1, 1, 4);
+    EXPECT_EQ(first, anim.return_frame(0));
+    EXPECT_EQ(1, anim.retCurrentFrame());
+    std::string frames, wraps;
+    play(&anim, 2, &frames, &wraps);
+    EXPECT_EQ("12", frames);  // base speed again
+    anim.destroy();
+}
+
+TEST(Anim, LaterCreateWithMoreFramesThanTheTablesIsRefused)
+{
+    CAnim anim;
+    loadAnim(&anim, 1, 0, 3, 4);
+    ASSERT_EQ(4, anim.retFrameCount());
+    loadAnim(&anim, 1, 0, 7, 8);
+    EXPECT_EQ(4, anim.retFrameCount());
+    EXPECT_TRUE(anim.retLoaded());
+    for (int i = 0; i < 20; i++)
+        anim.move();
+    EXPECT_LE(anim.retCurrentFrame(), 3);
+    anim.destroy();
+}
+
+TEST(Anim, SizesFollowTheShownFrame)
+{
+    CAnim anim;
+    std::string data = makeFramesOfWidths("widths", {30, 52, 40});
+    anim.create(makeAnim("widths.anm", 3, 0, data, 0, 2).c_str());
+    ASSERT_TRUE(anim.retLoaded());
+    EXPECT_EQ(52, anim.ret_widest());
+    EXPECT_EQ(30, anim.ret_first_w());
+    anim.set_bounds(1, -1);
+    anim.setSpeed(1);
+    anim.move();
+    anim.move();
+    EXPECT_EQ(1, anim.retCurrentFrame());
+    EXPECT_EQ(52, anim.ret_first_w());
+    EXPECT_EQ(10, anim.ret_first_h());
+    EXPECT_EQ(nullptr, anim.return_frame(-1));
+    EXPECT_EQ(nullptr, anim.return_frame(3));
+    EXPECT_NE(nullptr, anim.return_frame(2));
+    anim.destroy();
+    EXPECT_FALSE(anim.retLoaded());
+    EXPECT_EQ(nullptr, anim.return_frame(0));
+}
+
+TEST(Anim, PinkIsLeftOutAndFlippedFramesAreMirrored)
+{
+    // A 3x2 frame: pink left column, red middle, blue right.
+    BITMAP* frame = create_bitmap_ex(32, 3, 2);
+    clear_to_color(frame, makecol32(0, 0, 255));
+    vline(frame, 0, 0, 1, makecol32(255, 0, 255));
+    vline(frame, 1, 0, 1, makecol32(255, 0, 0));
+    BITMAP* second = makeFrame(2, 2, makecol32(0, 255, 0));
+    std::string data = makeFrameData("pink", {frame, second});
+    destroy_bitmap(frame);
+    destroy_bitmap(second);
+
+    CAnim anim;
+    anim.create(makeAnim("pink.anm", 2, 0, data, 0, 1).c_str());
+    ASSERT_TRUE(anim.retLoaded());
+    BITMAP* target = create_bitmap_ex(32, 10, 4);
+    int grey = makecol32(90, 90, 90);
+    clear_to_color(target, grey);
+    anim.draw(target, 2.9f, 1.0f);  // truncated to (2, 1)
+    EXPECT_EQ(grey, getpixel(target, 2, 1));
+    EXPECT_EQ(makecol32(255, 0, 0), getpixel(target, 3, 1));
+    EXPECT_EQ(makecol32(0, 0, 255), getpixel(target, 4, 2));
+
+    clear_to_color(target, grey);
+    anim.draw_h_flipped(target, 5, 1);
+    EXPECT_EQ(makecol32(0, 0, 255), getpixel(target, 5, 1));
+    EXPECT_EQ(makecol32(255, 0, 0), getpixel(target, 6, 1));
+    EXPECT_EQ(grey, getpixel(target, 7, 1));
+    destroy_bitmap(target);
+    anim.destroy();
+}
+
+TEST(Anim, NotLoadedDrawsNothingAndHasNoSize)
+{
+    CAnim anim;
+    anim.create(fixturePath("no-such.anm").c_str());
+    anim.create(nullptr);
+    BITMAP* target = create_bitmap_ex(32, 8, 8);
+    clear_to_color(target, 7);
+    anim.draw(target, 0, 0);
+    anim.draw_h_flipped(target, 0, 0);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            ASSERT_EQ(7, getpixel(target, x, y));
+    destroy_bitmap(target);
+    EXPECT_FALSE(anim.retLoaded());
+    EXPECT_EQ(0, anim.ret_first_w());
+    EXPECT_EQ(0, anim.ret_first_h());
+    EXPECT_EQ(nullptr, anim.return_current_frame());
+    EXPECT_EQ(-1, anim.move());
+}
+
+struct BadDescription {
+    const char* name;
+    std::string text;  // "DATA" stands for the eight-frame datafile
+};
+
+std::ostream& operator<<(std::ostream& out, const BadDescription& c)
+{
+    return out << c.name;
+}
+
+std::string withData(std::string text)
+{
+    size_t at = text.find("DATA");
+    if (at != std::string::npos)
+        text.replace(at, 4, eightFrames());
+    return text;
+}
+
+class Rejected : public testing::TestWithParam<BadDescription> {};
+
+TEST_P(Rejected, StaysNotLoaded)
+{
+    std::string path = fixturePath("bad.anm");
+    writeText(path, withData(GetParam().text));
+    CAnim anim;
+    anim.create(path.c_str());
+    EXPECT_FALSE(anim.retLoaded());
+    EXPECT_EQ(nullptr, anim.return_frame(0));
+    EXPECT_EQ(0, anim.ret_first_w());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anim, Rejected,
+    testing::Values(BadDescription{"empty", ""}, BadDescription{"only count", "8"},
+                    BadDescription{"no last frame", "8 3 DATA 0"},
+                    BadDescription{"speed not a number", "8 fast DATA 0 7"},
+                    BadDescription{"count with junk", "8x 3 DATA 0 7"},
+                    BadDescription{"count zero", "0 3 DATA 0 0"},
+                    BadDescription{"count negative", "-2 3 DATA 0 0"},
+                    BadDescription{"first negative", "8 3 DATA -1 7"},
+                    BadDescription{"last at count", "8 3 DATA 0 8"},
+                    BadDescription{"first past count", "8 3 DATA 9 7"},
+                    BadDescription{"count beyond datafile", "9 3 DATA 0 8"},
+                    BadDescription{"count overflows", "99999999999 3 DATA 0 7"},
+                    BadDescription{"path too long", "8 3 " + std::string(300, 'p') + " 0 7"},
+                    BadDescription{"missing datafile", "8 3 nowhere.dat 0 7"}),
+    [](const testing::TestParamInfo<BadDescription>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(Anim, DatafileWithAnotherTypeAmongTheFramesIsRefused)
+{
+    std::string note = fixturePath("note.txt");
+    writeText(note, "not a picture");
+    BITMAP* frame = makeFrame(4, 4, makecol32(1, 2, 3));
+    std::string data = makeFrameData("mixed", {frame}, "note.txt");
+    destroy_bitmap(frame);
+    ASSERT_FALSE(data.empty());
+    CAnim anim;
+    anim.create(makeAnim("mixed.anm", 2, 0, data, 0, 1).c_str());
+    EXPECT_FALSE(anim.retLoaded());
+    anim.create(makeAnim("mixed1.anm", 1, 0, data, 0, 0).c_str());
+    EXPECT_TRUE(anim.retLoaded());  // the bitmap alone is a good animation
+    anim.destroy();
+}
+
+TEST(Anim, PathsOf48CharactersAndLooseLayoutAreRead)
+{
+    std::string dir = fixturePath("");
+    std::string name = "f";
+    std::string data = dir + name;
+    while (data.size() < 44)
+        data += "x";
+    data += ".dat";
+    ASSERT_EQ(48u, data.size());
+    ASSERT_EQ(0, system(("cp " + eightFrames() + " " + data).c_str()));
+    std::string path = fixturePath("loose.anm");
+    writeText(path, "  8\n\n3 " + data + "\t0\n7 trailing words ignored\n");
+    CAnim anim;
+    anim.create(path.c_str());
+    EXPECT_TRUE(anim.retLoaded());
+    anim.destroy();
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// Items: the inclusive box test, collection, and the release of frames by
+// the slot that holds them.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "Powerup.h"
+#include "level_fixtures.h"
+
+namespace {
+
+// An item 40 wide and 10 high at (100, 100).
+CAnim fortyWide()
+{
+    static std::string data = makeFramesOfWidths("forty", {40});
+    CAnim anim;
+    anim.create(makeAnim("forty.anm", 1, 0, data, 0, 0).c_str());
+    return anim;
+}
+
+struct BoxCase {
+    int bx, by, bw, bh;
+    bool touches;
+};
+
+class ItemBox : public testing::TestWithParam<BoxCase> {};
+
+TEST_P(ItemBox, InclusiveBounds)
+{
+    const BoxCase& c = GetParam();
+    Powerup item;
+    item.create(fortyWide(), 100, 100, 2);
+    EXPECT_EQ(c.touches ? 2 : 0, item.checkColWithBox(c.bx, c.by, c.bw, c.bh));
+    EXPECT_EQ(!c.touches, item.retActive());
+    item.init();
+}
+
+INSTANTIATE_TEST_SUITE_P(Item, ItemBox,
+                         testing::Values(BoxCase{140, 100, 5, 5, true},   // x + w == bx
+                                         BoxCase{141, 100, 5, 5, false},
+                                         BoxCase{90, 100, 10, 5, true},   // bx + bw == x
+                                         BoxCase{89, 100, 10, 5, false},
+                                         BoxCase{100, 110, 5, 5, true},   // y + h == by
+                                         BoxCase{100, 111, 5, 5, false},
+                                         BoxCase{100, 80, 5, 20, true},   // by + bh == y
+                                         BoxCase{100, 80, 5, 19, false},
+                                         BoxCase{2147483600, 100, 2147483000, 5, false}));
+
+TEST(Item, CollectedItemIsGoneForTestsMovesAndDrawing)
+{
+    Powerup item;
+    item.create(fortyWide(), 0, 0, 0);
+    EXPECT_EQ(0, item.checkColWithBox(0, 0, 1, 1));  // kind 0 answers 0...
+    EXPECT_FALSE(item.retActive());                  // ...yet is collected
+    BITMAP* target = create_bitmap_ex(32, 50, 20);
+    clear_to_color(target, 5);
+    item.draw(target, 0, 0);
+    EXPECT_EQ(5, getpixel(target, 10, 5));
+    item.retAnim().setSpeed(1);
+    item.move();
+    item.move();
+    EXPECT_EQ(0, item.retAnim().retCurrentFrame());
+    destroy_bitmap(target);
+    item.init();
+}
+
+TEST(Item, DrawsAtItsLevelPositionLessTheCamera)
+{
+    Powerup item;
+    item.create(fortyWide(), 130, 40, 1);
+    BITMAP* target = create_bitmap_ex(32, 100, 60);
+    clear_to_color(target, 5);
+    item.draw(target, 100, 20);
+    EXPECT_EQ(5, getpixel(target, 30, 20));  // the pink column
+    EXPECT_NE(5, getpixel(target, 31, 20));
+    EXPECT_EQ(5, getpixel(target, 31, 19));
+    destroy_bitmap(target);
+    item.init();
+}
+
+TEST(Item, UnloadedAnimationLeavesAPointSizedLiveItem)
+{
+    Powerup item;
+    item.create(CAnim(), 50, 50, 3);
+    EXPECT_TRUE(item.retActive());
+    EXPECT_EQ(0, item.checkColWithBox(51, 50, 5, 5));
+    EXPECT_EQ(3, item.checkColWithBox(45, 45, 5, 5));
+}
+
+TEST(Item, ResetOrReuseReleasesTheHeldFrames)
+{
+    Powerup item;
+    item.create(fortyWide(), 0, 0, 1);
+    ASSERT_TRUE(item.retAnim().retLoaded());
+    item.create(fortyWide(), 0, 0, 2);  // the old frames go, the new stay
+    EXPECT_TRUE(item.retAnim().retLoaded());
+    item.init();
+    EXPECT_FALSE(item.retAnim().retLoaded());
+    EXPECT_EQ(nullptr, item.retAnim().return_frame(0));
+    EXPECT_EQ(0, item.retX());
+    EXPECT_EQ(0, item.retKind());
+    item.init();  // nothing left to release twice
+}
+
+} // namespace
