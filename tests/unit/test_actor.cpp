@@ -2,6 +2,7 @@
 #include <string>
 
 #include "level_fixture.h"
+#include "level_fixtures.h"
 #include "shell_fixture.h"
 
 // A pirate of the game's size and attributes over a small level, stepped
@@ -333,4 +334,31 @@ TEST_F(ActorTest, TheMessageIsDrawnInRedWhileItsTimerRuns)
     step();
     pirate.draw(backgr, 0, 0);
     EXPECT_GT(redInMessageRow(), 0);
+}
+
+// A one-frame animation whose leftmost column is mask pink shows where the
+// frame's corner goes and which way it is mirrored.
+TEST_F(ActorTest, TheSpriteSitsOnTheBoxCornerAndMirrorsWhenFacingLeft)
+{
+    const int body = makecol(10, 120, 30), sky = makecol(200, 200, 250);
+    BITMAP* frame = makeFrame(20, 10, body);
+    std::string frames = makeFrameData("pirate_sprite", {frame});
+    destroy_bitmap(frame);
+    ASSERT_FALSE(frames.empty());
+    std::string anim = makeAnim("pirate_sprite.anm", 1, 0, frames, 0, 0);
+    TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
+    pirate.create(makeVector2(300.7f, 200, -1), 120, 160, atts, anim.c_str());
+    struct Case { float vx; int pinkX; int bodyX; };
+    // The box's corner is at (300 - 60 - 100, 200 - 80 - 0) = (140, 120).
+    const Case cases[] = {{2, 140, 159}, {-2, 159, 140}};
+    for (const Case& c : cases) {
+        pirate.setVel(makeVector2(c.vx, 0, -1));
+        clear_to_color(backgr, sky);
+        pirate.draw(backgr, 100, 0);
+        EXPECT_EQ(pixel(c.pinkX, 121), sky) << "moving " << c.vx;
+        EXPECT_EQ(pixel(c.bodyX, 121), body) << "moving " << c.vx;
+        EXPECT_EQ(pixel(150, 119), sky);
+        EXPECT_EQ(pixel(150, 129), body);
+        EXPECT_EQ(pixel(150, 130), sky);
+    }
 }

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "level_fixture.h"
+#include "level_fixtures.h"
 #include "shell_fixture.h"
 
 class LepTest : public ShellTest {
@@ -77,4 +78,22 @@ TEST_F(LepTest, CreateKeepsTheSpeed)
     runner.create(10, 20, 30, 40);
     EXPECT_EQ(runner.retSpeed(), 8.0f);
     EXPECT_EQ(runner.retY(), 20.0f);
+}
+
+TEST_F(LepTest, HeIsDrawnFromHisBoxCornerNeverMirrored)
+{
+    const int body = makecol(10, 120, 30), sky = makecol(200, 200, 250);
+    BITMAP* frame = makeFrame(20, 10, body);
+    std::string frames = makeFrameData("lep_sprite", {frame});
+    destroy_bitmap(frame);
+    ASSERT_FALSE(frames.empty());
+    runner.setAnim(makeAnim("lep_sprite.anm", 1, 0, frames, 0, 0).c_str());
+    clear_to_color(backgr, sky);
+    runner.draw(backgr, 100, 0);
+    // Corner at (400 - 100 - 57, 70 - 55) = (243, 15); its pink column is clear.
+    EXPECT_EQ(pixel(243, 16), sky);
+    EXPECT_EQ(pixel(244, 16), body);
+    EXPECT_EQ(pixel(262, 24), body);
+    EXPECT_EQ(pixel(263, 16), sky);
+    EXPECT_EQ(pixel(250, 14), sky);
 }
