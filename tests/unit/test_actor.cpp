@@ -361,4 +361,5 @@ TEST_F(ActorTest, TheSpriteSitsOnTheBoxCornerAndMirrorsWhenFacingLeft)
         EXPECT_EQ(pixel(150, 129), body);
         EXPECT_EQ(pixel(150, 130), sky);
     }
+    pirate.retAnim().destroy();  // frames are kept for the game's whole run, not a test's
 }

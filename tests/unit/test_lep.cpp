@@ -96,4 +96,5 @@ TEST_F(LepTest, HeIsDrawnFromHisBoxCornerNeverMirrored)
     EXPECT_EQ(pixel(262, 24), body);
     EXPECT_EQ(pixel(263, 16), sky);
     EXPECT_EQ(pixel(250, 14), sky);
+    runner.retAnim().destroy();  // frames are kept for the game's whole run, not a test's
 }
