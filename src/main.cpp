@@ -361,25 +361,178 @@ void switchLanguage()
 // ---------------------------------------------------------------------------
 // Level flow
 
+// Constructed in this order before the game starts, destroyed in reverse.
+Actor testActor;
+Map curMap;
+Lep lep;
+
+float normScrollSpeed = 7.0f;
+
+static const float levelStartScroll = 7.0f;
+static const int countdownSteps = 150;
+
+// The world moves only once the countdown has run out and while not paused.
+static void worldStep()
+{
+    testActor.resetForces();
+    curMap.move();
+    lep.move();
+    // Once the level is decided the pirate takes no more keys, but he, the
+    // camera and the leprechaun go on moving.
+    if (gameState != 2 && gameState != 4)
+        getKeys();
+    scrollRight();
+    testActor.move(&curMap);
+    checkWinLoose();
+}
+
 void logicLoop()
 {
+    static bool keyPressed = false;
+    if (countdown == 0 && !paused)
+        worldStep();
+    if (countdown > 0 && !paused) {
+        countdown--;
+        if (countdown == 0)
+            playDataSample(SND_GO);
+    }
+    // No latch: the change of state ends SPACE's effect. Acts while paused
+    // and under the in-game menu too.
+    if (gameState == 2 && key[KEY_SPACE])
+        nextLevel();
+    else if (gameState == 4 && key[KEY_SPACE])
+        restartLevel();
+    if (key[KEY_P] || key[KEY_ESC]) {
+        if (keyPressed)
+            return;
+        keyPressed = true;
+        if (key[KEY_P])
+            paused = !paused;
+        if (key[KEY_ESC]) {
+            ingameMenu = !ingameMenu;
+            paused = !paused;
+        }
+    } else {
+        keyPressed = false;
+    }
 }
+
+// Left wins over right and up over down.
+void getKeys()
+{
+    if (key[KEY_LEFT])
+        testActor.keyLeft();
+    else if (key[KEY_RIGHT])
+        testActor.keyRight();
+    if (key[KEY_UP])
+        testActor.keyUp();
+    else if (key[KEY_DOWN])
+        testActor.keyDown();
+}
+
+// The pirate is tested first, so reaching the line together wins the level.
+void checkWinLoose()
+{
+    if (testActor.checkFinished(&curMap)) {
+        if (gameState == 1)
+            gameState = 2;
+        else if (gameState == 3)
+            gameState = 4;
+    }
+    if (lep.checkFinished(&curMap)) {
+        lep.setSpeed(0.0f);
+        if (gameState == 1)
+            gameState = 3;
+    }
+}
+
+static const char* const levelMaps[] = {"map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp"};
+static const float levelLepSpeeds[] = {8.0f, 8.0f, 8.0f, 8.0f};
 
 void gameStart()
 {
-    scrollSpeed = 7.0f;
+    TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
+    testActor.create(makeVector2(60, 470, -1), 120, 160, atts, "animations/pirate.anm");
+    testActor.setDatafile(data);
+    lep.create(400, 70, 115, 111);
+    lep.setAnim("animations/lep.anm");
+    curMap.init();
+    lep.setSpeed(levelLepSpeeds[curLevel - 1]);
+    if (curMap.create(levelMaps[curLevel - 1], "anims.txt"))
+        toLog("Map Loaded");
+    scrollSpeed = levelStartScroll;
     sx = 0.0f;
     sy = 0.0f;
-    countdown = 150;
+    countdown = countdownSteps;
     paused = false;
     ingameMenu = false;
     storyFrame = 0;
+}
+
+// After the last level the won scene stays frozen under the victory screen.
+void nextLevel()
+{
+    curLevel++;
+    if (curLevel > nLevels) {
+        gameState = 6;
+        return;
+    }
+    gameStart();
+    gameState = 1;
 }
 
 void restartLevel()
 {
     gameStart();
     gameState = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Camera
+
+static const int viewWidth = 800;
+static const int levelWidth = 12000;
+static const int leftMargin = 10;
+static const int lookAhead = 400;
+static const double speedStep = 0.4;
+static const int fallLimit = 800;
+static const float speedAfterFall = -50.0f;
+static const int respawnOffset = 50;
+
+void scrollRight()
+{
+    int w = testActor.retWidth();
+    int h = testActor.retHeight();
+    float x = testActor.retPos().retXAsPos();
+    float y = testActor.retPos().retYAsPos();
+    // The view's left edge pushes the pirate along, measured before this
+    // step's scroll.
+    if (x - sx < w / 2 + leftMargin)
+        testActor.setPos(makeVector2(sx + w / 2 + leftMargin, y, -1));
+    x = testActor.retPos().retXAsPos();
+    if (x - sx >= lookAhead) {
+        while (x - sx >= lookAhead)
+            sx = sx + 1;
+    } else if (scrollSpeed > normScrollSpeed + speedStep) {
+        scrollSpeed = float(scrollSpeed - speedStep);
+    }
+    // Steps of 0.4 in double precision: after a fall the speed settles a
+    // little above the normal one (7.20005) and stays there.
+    if (scrollSpeed < normScrollSpeed)
+        scrollSpeed = float(scrollSpeed + speedStep);
+    sx = sx + scrollSpeed;
+    if (sx < 0)
+        sx = 0;
+    if (sx + viewWidth >= levelWidth)
+        sx = levelWidth - viewWidth;
+    // Fallen out through the bottom: back at the top of the view, which runs
+    // back to find him.
+    y = testActor.retPos().retYAsPos();
+    if (y + h > fallLimit) {
+        scrollSpeed = speedAfterFall;
+        testActor.setPos(makeVector2(sx + w - respawnOffset, float((-h) / 2), -1));
+        testActor.setVel(makeVector2(0, 1.3f, -1));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -395,9 +548,52 @@ static void textLeft(int fontIndex, int x, int y, int colour, const char* text)
     textprintf_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
 }
 
+static int shadow()
+{
+    return makecol(100, 100, 100);
+}
+
+static void levelEndTexts()
+{
+    const char* headline = phrases[gameState == 2 ? 10 : 11];
+    textCentre(FNT_HEADLINE, 400, 200, shadow(), headline);
+    textCentre(FNT_HEADLINE, 401, 201, makecol(200, 0, 0), headline);
+    textCentre(FNT_SMALL, 400, 300, makecol(0, 0, 0), phrases[12]);
+}
+
+// 6 only for the very first countdown value, then 5 down to 1.
+static void countdownTexts()
+{
+    textCentre(FNT_HEADLINE, 400, 270, shadow(), phrases[15]);
+    textprintf_centre_ex(backgr, dataFont(FNT_COUNTDOWN), 400, 300, shadow(), -1, "%d",
+                         countdown / 30 + 1);
+}
+
+// Each level won is worth 439 of the ransom.
+static void headsUpLine()
+{
+    const int perLevel = 439;
+    const int colours[2] = {shadow(), makecol(200, 125, 0)};
+    for (int i = 0; i < 2; i++)
+        textprintf_ex(backgr, dataFont(FNT_SMALL), 10 + i, 10 + i, colours[i], -1,
+                      "%s %d / %d %s", phrases[13], (curLevel - 1) * perLevel,
+                      nLevels * perLevel, phrases[14]);
+}
+
 void graphicsLoop()
 {
+    int camX = int(sx);
+    int camY = int(sy);
     clear_to_color(backgr, makecol(200, 200, 250));
+    curMap.drawSun(backgr, camX, camY);
+    lep.draw(backgr, camX, camY);
+    testActor.draw(backgr, camX, camY);
+    curMap.draw(backgr, camX, camY);
+    if (gameState == 2 || gameState == 4)
+        levelEndTexts();
+    if (countdown > 0)
+        countdownTexts();
+    headsUpLine();
     if (ingameMenu)
         ingameMenuGraphics();
     if (gameState == 6)

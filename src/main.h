@@ -6,6 +6,10 @@
 #include <allegro.h>
 #include <atomic>
 
+#include "Actor.h"
+#include "Lep.h"
+#include "Map.h"
+
 // Timing and pages.
 extern std::atomic<int> msec;
 extern int secHistory[50];
@@ -28,6 +32,12 @@ extern int selected;
 extern float sx;
 extern float sy;
 extern float scrollSpeed;
+extern float normScrollSpeed;
+
+// The game objects, constructed in this order before the game starts.
+extern Actor testActor;
+extern Map curMap;
+extern Lep lep;
 
 // Phrase tables: phrase i of the current language is phrases[i].
 extern char english[100][150];
@@ -71,8 +81,14 @@ void switchLanguage();
 
 // Level flow.
 void logicLoop();
+void getKeys();
+void checkWinLoose();
 void gameStart();
+void nextLevel();
 void restartLevel();
+
+// Camera: one step of the view's own scroll, the push and the fall catch.
+void scrollRight();
 
 // Frames.
 void graphicsLoop();

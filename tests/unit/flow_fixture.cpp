@@ -1,0 +1,51 @@
+#include "flow_fixture.h"
+
+#include "driver.h"
+
+LevelDirectory::LevelDirectory(int finishColumn) : dir(freshDirectory("ransomlevels"))
+{
+    TestLevel level;
+    flatLevel(level, finishColumn);
+    for (int i = 1; i <= 4; i++)
+        level.save(dir + "/map" + std::to_string(i) + ".bmp");
+    inside.reset(new WorkingDirectory(dir));
+}
+
+void releaseLatches()
+{
+    driverReleaseKeys();
+    int state = gameState;
+    bool wasPaused = paused;
+    bool menuUp = ingameMenu;
+    menuLogic();
+    ingameMenuLogic();
+    moveStory();
+    moveWin();
+    paused = true;  // frozen: the step only sees that P and ESC are up
+    logicLoop();
+    paused = wasPaused;
+    ingameMenu = menuUp;
+    gameState = state;
+}
+
+void FlowTest::SetUp()
+{
+    ShellTest::SetUp();
+    levels.reset(new LevelDirectory());
+    releaseLatches();
+    curLevel = 1;
+    gameStart();
+    gameState = 1;
+}
+
+void FlowTest::TearDown()
+{
+    levels.reset();
+    ShellTest::TearDown();
+}
+
+void FlowTest::stepWith(std::initializer_list<int> keys)
+{
+    driverSetKeys(keys);
+    logicStep();
+}

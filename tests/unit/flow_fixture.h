@@ -1,0 +1,41 @@
+// A game in a level: the shell over the fake datafile, the four levels as
+// small level files in a fresh working directory (a flat floor and the
+// finish line at column 100, so running right wins and standing still
+// loses), every latch of the shell released, level 1 set up in state 1.
+#ifndef FLOW_FIXTURE_H
+#define FLOW_FIXTURE_H
+
+#include <memory>
+#include <string>
+
+#include "level_fixture.h"
+#include "shell_fixture.h"
+
+// Writes map1.bmp to map4.bmp into a fresh directory and works there.
+class LevelDirectory {
+public:
+    explicit LevelDirectory(int finishColumn = 100);
+    const std::string& path() const { return dir; }
+
+private:
+    std::string dir;
+    std::unique_ptr<WorkingDirectory> inside;
+};
+
+// Runs every input function once with all keys up, which clears their
+// latches and changes nothing else.
+void releaseLatches();
+
+class FlowTest : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Holds exactly these keys for one logic step of the running game.
+    void stepWith(std::initializer_list<int> keys);
+    float pirateX() { return testActor.retPos().retXAsPos(); }
+    float pirateVx() { return testActor.retVel().retXAsPos(); }
+
+    std::unique_ptr<LevelDirectory> levels;
+};
+
+#endif

@@ -1,0 +1,69 @@
+#include "level_fixture.h"
+
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
+TestLevel::TestLevel() : picture(create_bitmap(400, 20))
+{
+    clear_to_color(picture, makecol(255, 255, 255));
+}
+
+TestLevel::~TestLevel()
+{
+    destroy_bitmap(picture);
+}
+
+void TestLevel::cloud(int column, int row)
+{
+    putpixel(picture, column, row, makecol(0, 0, 255));
+}
+
+void TestLevel::cloudRow(int row, int fromColumn, int toColumn)
+{
+    for (int c = fromColumn; c <= toColumn; c++)
+        cloud(c, row);
+}
+
+void TestLevel::finishAt(int column)
+{
+    putpixel(picture, column, 0, makecol(0, 0, 0));
+}
+
+void TestLevel::load(Map& map)
+{
+    map.init();
+    map.create(picture, nullptr);
+}
+
+void TestLevel::save(const std::string& path)
+{
+    save_bitmap(path.c_str(), picture, nullptr);
+}
+
+void flatLevel(TestLevel& level, int finishColumn)
+{
+    level.cloudRow(19, 0, 399);
+    level.finishAt(finishColumn);
+}
+
+std::string freshDirectory(const char* prefix)
+{
+    std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+    return mkdtemp(&pattern[0]);
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& dir)
+{
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here))
+        previous = here;
+    if (chdir(dir.c_str()) != 0)
+        std::abort();
+}
+
+WorkingDirectory::~WorkingDirectory()
+{
+    if (!previous.empty() && chdir(previous.c_str()) != 0)
+        std::abort();
+}

@@ -1,0 +1,44 @@
+// Small levels for tests: a level picture in memory, one pixel per cell with
+// the level's colour codes, turned into the map or written to disk as a
+// level file. A fresh picture is all sky.
+#ifndef LEVEL_FIXTURE_H
+#define LEVEL_FIXTURE_H
+
+#include <allegro.h>
+
+#include <string>
+
+#include "Map.h"
+
+class TestLevel {
+public:
+    TestLevel();
+    ~TestLevel();
+    void cloud(int column, int row);
+    void cloudRow(int row, int fromColumn, int toColumn);
+    void finishAt(int column);
+    void load(Map& map);
+    void save(const std::string& path);
+
+private:
+    BITMAP* picture;
+};
+
+// A flat floor of clouds along the bottom row and the finish line at
+// finishColumn: running right wins, standing still loses.
+void flatLevel(TestLevel& level, int finishColumn);
+
+// A fresh directory under /tmp.
+std::string freshDirectory(const char* prefix);
+
+// Changes into a directory for the life of the object.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& dir);
+    ~WorkingDirectory();
+
+private:
+    std::string previous;
+};
+
+#endif

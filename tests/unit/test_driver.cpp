@@ -1,0 +1,62 @@
+#include <cstdlib>
+#include <vector>
+
+#include "driver.h"
+#include "flow_fixture.h"
+
+class DriverTest : public FlowTest {
+protected:
+    // The leprechaun's places over a race from a fresh level start.
+    std::vector<float> race(bool draw)
+    {
+        std::srand(0);
+        gameStart();
+        gameState = 1;
+        countdown = 0;
+        std::vector<float> places;
+        driverSetKeys({KEY_RIGHT});
+        for (int i = 0; i < 60; i++) {
+            driverStep(draw);
+            places.push_back(lep.retX());
+        }
+        return places;
+    }
+};
+
+TEST_F(DriverTest, AStepDrawsTheFrameBeforeItsLogic)
+{
+    gameState = 0;
+    selected = 0;
+    curPage = 0;
+    backgr = page[0];
+    driverHold({KEY_ENTER}, 1);
+    EXPECT_EQ(gameState, 5);
+    EXPECT_EQ(getpixel(page[0], 5, 5), makecol(150, 100, 50));  // the menu's picture
+    driverHold({}, 1);
+    EXPECT_EQ(getpixel(page[1], 5, 5), makecol(0, 0, 0));  // then the story's black
+}
+
+TEST_F(DriverTest, NothingRunsOnceTheGameHasQuit)
+{
+    gameState = -1;
+    long before = driverStepCount();
+    driverHold({KEY_ENTER}, 3);
+    EXPECT_EQ(driverStepCount(), before);
+    EXPECT_EQ(gameState, -1);
+}
+
+TEST_F(DriverTest, ARaceReplaysExactlyAndDrawnCloudsShapeItsRandomSteps)
+{
+    std::vector<float> drawn = race(true);
+    EXPECT_EQ(race(true), drawn);
+    EXPECT_NE(race(false), drawn);
+}
+
+TEST_F(DriverTest, RunUntilStateStopsAtTheState)
+{
+    countdown = 0;
+    driverSetKeys({});
+    EXPECT_TRUE(driverRunUntilState(3, 1000));
+    EXPECT_EQ(gameState, 3);
+    EXPECT_FALSE(driverRunUntilState(2, 5));
+}
