@@ -87,19 +87,17 @@ int main(int argc, char** argv)
     }
 
     BITMAP* grid = buildGrid(glyphs);
-    for (BITMAP* g : glyphs)
-        destroy_bitmap(g);
     PALETTE pal;
     for (int i = 0; i < PAL_SIZE; i++)
         pal[i].r = pal[i].g = pal[i].b = 0;
     pal[inkIndex].r = pal[inkIndex].g = pal[inkIndex].b = 63;
     pal[lineIndex].r = pal[lineIndex].g = 63;
-    bool saved = save_bitmap(argv[1], grid, pal) == 0;
-    destroy_bitmap(grid);
-    if (!saved) {
+    int result = save_bitmap(argv[1], grid, pal);
+    if (result != 0)
         std::fprintf(stderr, "fontgrid: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    destroy_bitmap(grid);
+    for (BITMAP* g : glyphs)
+        destroy_bitmap(g);
+    return result != 0;
 }
 END_OF_MAIN()

@@ -111,11 +111,12 @@ int main(int argc, char** argv)
         return 1;
     BITMAP* level = create_bitmap_ex(24, columns, rows);
     clear_to_color(level, makecol24(255, 255, 255));
-    bool painted = paintLayout(level, argv[1]);
-    bool saved = painted && save_bitmap(argv[2], level, nullptr) == 0;
-    destroy_bitmap(level);
-    if (painted && !saved)
+    bool ok = paintLayout(level, argv[1]);
+    if (ok && save_bitmap(argv[2], level, nullptr) != 0) {
         std::fprintf(stderr, "levelbmp: cannot write %s\n", argv[2]);
-    return saved ? 0 : 1;
+        ok = false;
+    }
+    destroy_bitmap(level);
+    return ok ? 0 : 1;
 }
 END_OF_MAIN()
