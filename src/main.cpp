@@ -205,8 +205,9 @@ bool headlessStartup(const char* datafilePath)
         return false;
     set_color_depth(32);
     videoPages = false;
-    page[0] = create_bitmap(800, 600);
-    page[1] = create_bitmap(800, 600);
+    for (BITMAP*& memoryPage : page)
+        if (!memoryPage)
+            memoryPage = create_bitmap(800, 600);
     if (!page[0] || !page[1])
         return false;
     clearPages();

@@ -11,23 +11,6 @@ LevelDirectory::LevelDirectory(int finishColumn) : dir(freshDirectory("ransomlev
     inside.reset(new WorkingDirectory(dir));
 }
 
-void releaseLatches()
-{
-    driverReleaseKeys();
-    int state = gameState;
-    bool wasPaused = paused;
-    bool menuUp = ingameMenu;
-    menuLogic();
-    ingameMenuLogic();
-    moveStory();
-    moveWin();
-    paused = true;  // frozen: the step only sees that P and ESC are up
-    logicLoop();
-    paused = wasPaused;
-    ingameMenu = menuUp;
-    gameState = state;
-}
-
 void FlowTest::SetUp()
 {
     ShellTest::SetUp();

@@ -22,10 +22,6 @@ private:
     std::unique_ptr<WorkingDirectory> inside;
 };
 
-// Runs every input function once with all keys up, which clears their
-// latches and changes nothing else.
-void releaseLatches();
-
 class FlowTest : public ShellTest {
 protected:
     void SetUp() override;

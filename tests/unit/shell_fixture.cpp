@@ -6,6 +6,23 @@ static void releaseAllKeys()
         key[k] = 0;
 }
 
+void releaseLatches()
+{
+    releaseAllKeys();
+    int state = gameState;
+    bool wasPaused = paused;
+    bool menuUp = ingameMenu;
+    menuLogic();
+    ingameMenuLogic();
+    moveStory();
+    moveWin();
+    paused = true;  // frozen: the step only sees that P and ESC are up
+    logicLoop();
+    paused = wasPaused;
+    ingameMenu = menuUp;
+    gameState = state;
+}
+
 void ShellTest::SetUp()
 {
     for (BITMAP*& p : page)

@@ -8,6 +8,10 @@
 #include "fake_data.h"
 #include "main.h"
 
+// Runs every input function once with all keys up, which clears their
+// latches and changes nothing else.
+void releaseLatches();
+
 class ShellTest : public testing::Test {
 protected:
     void SetUp() override;

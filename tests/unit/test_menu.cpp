@@ -1,6 +1,13 @@
 #include "shell_fixture.h"
 
-class MenuTest : public ShellTest {};
+class MenuTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        releaseLatches();
+    }
+};
 
 TEST_F(MenuTest, UpAndDownWrapAroundTheThreeEntries)
 {
