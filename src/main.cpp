@@ -289,20 +289,33 @@ void logicStep()
     }
 }
 
+long logicSteps = 0;
+long drawnFrames = 0;
+
+// Passes until the game quits or, for benchmarks, until msec reaches
+// stopAtMsec; the game itself never stops it that way.
+void mainLoop(float next, int stopAtMsec)
+{
+    while (gameState != -1 && msec < stopAtMsec) {
+        calcFps();
+        if (fps > 30.0f) {
+            drawFrame();
+            drawnFrames++;
+        }
+        if (!logicStepDue(next))
+            continue;
+        logicStep();
+        logicSteps++;
+        next = nextLogicDeadline();
+    }
+}
+
 int gameMain()
 {
     programStartup();
     float next = nextLogicDeadline();
     initPhrases();
-    while (gameState != -1) {
-        calcFps();
-        if (fps > 30.0f)
-            drawFrame();
-        if (!logicStepDue(next))
-            continue;
-        logicStep();
-        next = nextLogicDeadline();
-    }
+    mainLoop(next, loopForever);
     quit();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 #include <atomic>
+#include <climits>
 
 #include "Actor.h"
 #include "Lep.h"
@@ -69,6 +70,12 @@ float nextLogicDeadline();
 bool logicStepDue(float deadline);
 void drawFrame();
 void logicStep();
+// The loop from the first logic deadline on; counts its logic steps and drawn
+// frames.
+const int loopForever = INT_MAX;
+extern long logicSteps;
+extern long drawnFrames;
+void mainLoop(float next, int stopAtMsec);
 // Empty when the datafile holds every object the game uses, else what is wrong.
 const char* mainDatafileProblem(const DATAFILE* datafile);
 
