@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 void toLog(const char* msg)
 {
@@ -125,7 +127,51 @@ static bool datafileSound(const char* path)
     return sound;
 }
 
+// Files already found sound, known by their bytes. Every item of a level loads
+// its animation's datafile, and every level start loads them again; walking a
+// packed file means unpacking it, which costs as much as loading it, while
+// reading and hashing its bytes costs a fraction of that.
+struct SoundFile {
+    size_t size;
+    size_t hash;
+};
+static const int maxSoundFiles = 64;
+static SoundFile soundFiles[maxSoundFiles];
+static int soundFileCount = 0;
+
+static bool readWhole(const char* path, std::string* bytes)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->append(buffer, got);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+static bool knownSound(const SoundFile& file)
+{
+    for (int i = 0; i < soundFileCount; i++)
+        if (soundFiles[i].size == file.size && soundFiles[i].hash == file.hash)
+            return true;
+    return false;
+}
+
 DATAFILE* loadDatafileChecked(const char* path)
 {
-    return datafileSound(path) ? load_datafile(path) : nullptr;
+    std::string bytes;
+    if (!readWhole(path, &bytes))
+        return nullptr;
+    SoundFile file = {bytes.size(), std::hash<std::string>()(bytes)};
+    if (!knownSound(file)) {
+        if (!datafileSound(path))
+            return nullptr;
+        if (soundFileCount < maxSoundFiles)
+            soundFiles[soundFileCount++] = file;
+    }
+    return load_datafile(path);
 }

@@ -90,6 +90,21 @@ TEST_P(DatafileCheck, RefusesEveryTruncation)
     }
 }
 
+// Sound files are remembered by their bytes, so a damaged file written over a
+// sound one at the same path and of the same size is still walked and refused.
+TEST_P(DatafileCheck, RefusesADamagedFileInPlaceOfASoundOne)
+{
+    std::string bytes = readBytes(buildDatafile(GetParam()));
+    for (int round = 0; round < 2; round++) {
+        DATAFILE* loaded = loadBytes(bytes);
+        ASSERT_NE(loaded, nullptr) << "round " << round;
+        unload_datafile(loaded);
+        std::string damaged = bytes;
+        damaged[0] ^= 1;
+        EXPECT_EQ(loadBytes(damaged), nullptr) << "round " << round;
+    }
+}
+
 TEST_P(DatafileCheck, SurvivesFlippedBits)
 {
     std::string bytes = readBytes(buildDatafile(GetParam()));
