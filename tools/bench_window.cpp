@@ -205,7 +205,7 @@ int loop(int runs)
         double seconds = (msec - start) / 100.0;
         steps.push_back(logicSteps / seconds);
         drawn.push_back(drawnFrames / seconds);
-        fprintf(stderr, "run %d: %.1f s of msec in %.1f s, %ld steps, %ld frames\n", run,
+        printf("  run %d: %.1f s of msec in %.1f s, %ld steps, %ld frames\n", run,
                 seconds, (nowMs() - wallStart) / 1000, logicSteps, drawnFrames);
     }
     printf("%-34s %9.2f per second\n", "main loop, logic steps", median(steps));

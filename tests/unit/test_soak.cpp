@@ -1,0 +1,154 @@
+// Soak: the real levels restarted a thousand times and played through ten
+// times by a simple player, headless. Resident memory must stay flat, and the
+// sanitizer build's leak check sees whatever was dropped on the way. There the
+// resident size is not compared: freed memory is held in quarantine.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "driver.h"
+#include "level_fixture.h"
+#include "main.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+const int RESTARTS = 1000;
+const int GAMES = 10;
+const double FLAT_MB = 1.0;
+
+double residentMb()
+{
+    long pages = 0, resident = -1;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = -1;
+    std::fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+void expectFlat(double before, double after)
+{
+    std::printf("resident memory: %.2f MB before, %.2f MB after\n", before, after);
+#ifndef SOAK_SANITIZED
+    EXPECT_LT(after - before, FLAT_MB) << "resident memory grew from " << before << " MB to "
+                                        << after << " MB";
+#else
+    (void)before;
+    (void)after;
+#endif
+}
+
+// Plays in a scratch directory holding links to the built game files, so the
+// log it writes stays out of the game's own directory.
+class Soak : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = freshDirectory("ransom_soak");
+        for (const char* name : {"data.dat", "map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp",
+                                 "anims.txt", "animations"}) {
+            std::string target = std::string(GAME_DATA_DIR) + "/" + name;
+            ASSERT_EQ(symlink(target.c_str(), (dir + "/" + name).c_str()), 0) << target;
+        }
+        inside.reset(new WorkingDirectory(dir));
+        ASSERT_TRUE(driverStartup("data.dat"));
+        gameState = 0;
+        selected = 0;
+    }
+    void TearDown() override
+    {
+        driverReleaseKeys();
+        // The next start-up loads its own.
+        if (data)
+            unload_datafile(data);
+        data = nullptr;
+        inside.reset();
+        std::string command = "rm -rf " + dir;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string dir;
+    std::unique_ptr<WorkingDirectory> inside;
+};
+
+const int ATTEMPTS = 8;
+
+// Holds right all the way and jumps in turns: up for half of every period,
+// then down. Each attempt at a level jumps in a longer period, so a lost
+// level is played differently the next time.
+void runToTheEnd(int attempt)
+{
+    int period = 10 + 4 * attempt;
+    for (int step = 0; step < 4000 && gameState != 2 && gameState != 4; step++) {
+        if (step % period < period / 2)
+            driverSetKeys({KEY_RIGHT, KEY_UP});
+        else
+            driverSetKeys({KEY_RIGHT});
+        driverStep();
+    }
+}
+
+// From the main menu through the story and the four levels, retrying a lost
+// level, to the victory screen and back to the menu. The problem, if any.
+std::string playGame()
+{
+    driverTap({KEY_ENTER});
+    for (int picture = 0; picture < 4; picture++)
+        driverTap({KEY_SPACE});
+    for (int level = 1; level <= 4; level++) {
+        if (gameState != 1 || curLevel != level)
+            return "level " + std::to_string(level) + " did not start: state " +
+                   std::to_string(gameState) + ", level " + std::to_string(curLevel);
+        runToTheEnd(0);
+        for (int attempt = 1; attempt < ATTEMPTS && gameState == 4; attempt++) {
+            driverTap({KEY_SPACE});
+            runToTheEnd(attempt);
+        }
+        if (gameState != 2)
+            return "level " + std::to_string(level) + " not won in " +
+                   std::to_string(ATTEMPTS) + " attempts";
+        driverTap({KEY_SPACE});
+    }
+    driverHold({}, 1);
+    driverTap({KEY_SPACE});
+    return gameState == 0 ? "" : "not back at the menu after the victory";
+}
+
+} // namespace
+
+TEST_F(Soak, RestartingTheLevelsKeepsMemoryFlat)
+{
+    gameState = 1;
+    for (int level = 1; level <= 4; level++) {
+        curLevel = level;
+        restartLevel();
+    }
+    double before = residentMb();
+    for (int i = 0; i < RESTARTS; i++) {
+        curLevel = 1 + i % 4;
+        restartLevel();
+        ASSERT_GT(curMap.retPowerupCount(), 0) << "level " << curLevel << " lost its items";
+    }
+    expectFlat(before, residentMb());
+}
+
+TEST_F(Soak, PlayingTheFourLevelsOverAndOverKeepsMemoryFlat)
+{
+    ASSERT_EQ(playGame(), "");
+    double before = residentMb();
+    for (int game = 1; game < GAMES; game++)
+        ASSERT_EQ(playGame(), "") << "game " << game + 1;
+    expectFlat(before, residentMb());
+}
