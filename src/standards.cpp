@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <functional>
-#include <string>
+#include <cstring>
 
 void toLog(const char* msg)
 {
@@ -132,24 +132,46 @@ static bool datafileSound(const char* path)
 // packed file means unpacking it, which costs as much as loading it, while
 // reading and hashing its bytes costs a fraction of that.
 struct SoundFile {
-    size_t size;
-    size_t hash;
+    uint64_t size;
+    uint64_t hash;
 };
 static const int maxSoundFiles = 64;
 static SoundFile soundFiles[maxSoundFiles];
 static int soundFileCount = 0;
 
-static bool readWhole(const char* path, std::string* bytes)
+// FNV-1a taken a 64-bit word at a time: a few times faster than byte by
+// byte, and any single changed word still changes the result.
+static uint64_t hashBlock(uint64_t hash, const unsigned char* bytes, size_t count)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
+    const uint64_t prime = 1099511628211ULL;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * prime;
+    }
+    for (; i < count; i++)
+        hash = (hash ^ bytes[i]) * prime;
+    return hash;
+}
+
+// fread fills every block but the last, so the words fall the same way on
+// every read of the same file.
+static bool fingerprint(const char* path, SoundFile* file)
+{
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream)
         return false;
-    char buffer[65536];
+    static unsigned char block[65536];
+    file->size = 0;
+    file->hash = 14695981039346656037ULL;
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->append(buffer, got);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
+    while ((got = std::fread(block, 1, sizeof block, stream)) > 0) {
+        file->hash = hashBlock(file->hash, block, got);
+        file->size += got;
+    }
+    bool ok = !std::ferror(stream);
+    std::fclose(stream);
     return ok;
 }
 
@@ -163,10 +185,9 @@ static bool knownSound(const SoundFile& file)
 
 DATAFILE* loadDatafileChecked(const char* path)
 {
-    std::string bytes;
-    if (!readWhole(path, &bytes))
+    SoundFile file;
+    if (!fingerprint(path, &file))
         return nullptr;
-    SoundFile file = {bytes.size(), std::hash<std::string>()(bytes)};
     if (!knownSound(file)) {
         if (!datafileSound(path))
             return nullptr;
