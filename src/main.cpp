@@ -735,16 +735,24 @@ void displayStory()
     pageFlipping();
 }
 
+// SPACE acts once per press: true when it is down and was up before.
+static bool spacePressedAnew(bool& keyPressed)
+{
+    if (!key[KEY_SPACE]) {
+        keyPressed = false;
+        return false;
+    }
+    if (keyPressed)
+        return false;
+    keyPressed = true;
+    return true;
+}
+
 void moveStory()
 {
     static bool keyPressed = false;
-    if (!key[KEY_SPACE]) {
-        keyPressed = false;
+    if (!spacePressedAnew(keyPressed))
         return;
-    }
-    if (keyPressed)
-        return;
-    keyPressed = true;
     storyFrame++;
     if (storyFrame > 3)
         gameState = 1;
@@ -761,12 +769,6 @@ void moveWin()
 {
     // Starts set, so the SPACE that won the last level must be released first.
     static bool keyPressed = true;
-    if (!key[KEY_SPACE]) {
-        keyPressed = false;
-        return;
-    }
-    if (keyPressed)
-        return;
-    keyPressed = true;
-    gameState = 0;
+    if (spacePressedAnew(keyPressed))
+        gameState = 0;
 }
