@@ -92,7 +92,12 @@ int main(int argc, char** argv)
         pal[i].r = pal[i].g = pal[i].b = 0;
     pal[inkIndex].r = pal[inkIndex].g = pal[inkIndex].b = 63;
     pal[lineIndex].r = pal[lineIndex].g = 63;
-    if (save_bitmap(argv[1], grid, pal) != 0) {
+    bool saved = save_bitmap(argv[1], grid, pal) == 0;
+    // Released so that a sanitizer build's leak check passes the tool.
+    destroy_bitmap(grid);
+    for (BITMAP* g : glyphs)
+        destroy_bitmap(g);
+    if (!saved) {
         std::fprintf(stderr, "fontgrid: cannot write %s\n", argv[1]);
         return 1;
     }
