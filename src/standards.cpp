@@ -218,7 +218,28 @@ static bool datafileSound(const char* path)
     return sound;
 }
 
+// Allegro takes file names as UTF-8 and sizes each character by its first
+// byte alone, so a broken sequence sends its path functions past the name's
+// end. Such a name comes only from a damaged file.
+static bool validUtf8(const char* text)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        int extra = *s < 0x80 ? 0 : *s >= 0xc2 && *s <= 0xdf ? 1 : *s >= 0xe0 && *s <= 0xef ? 2
+                  : *s >= 0xf0 && *s <= 0xf4 ? 3 : -1;
+        if (extra < 0)
+            return false;
+        for (s++; extra > 0; extra--, s++) {
+            if ((*s & 0xc0) != 0x80)
+                return false;
+        }
+    }
+    return true;
+}
+
 DATAFILE* loadDatafileChecked(const char* path)
 {
+    if (!path || !validUtf8(path))
+        return nullptr;
     return datafileSound(path) ? load_datafile(path) : nullptr;
 }
