@@ -22,15 +22,16 @@ const int fallLimit = 800;
 const int viewWidth = 800;
 const int levelWidth = Map::COLUMNS * Map::CELL;
 
-// How far ahead a plan is played, and how long a plan still in the air at
-// its end is followed until it lands or falls.
+// How far ahead plans are compared, and how long each is played on after.
 const int horizon = 40;
-const int settleSteps = 60;
+const int tailSteps = 60;
+const float tailDistance = 300;
 
 // What an item is worth, in pixels of progress: speed pays back over the
 // whole race, jump strength only where the level needs it.
-const float itemWorth[5] = {0, 300, -450, 120, -300};
+const float itemWorth[5] = {0, 450, -600, 150, -350};
 const float fallCost = 100000;
+const float lateFallCost = 1500;
 const float finishWorth = 50000;
 
 struct Item {
@@ -257,20 +258,21 @@ void step(Sim& s, const LevelView& level, int sideways, bool up, int stepNo)
     }
 }
 
-// Plans are compared by where they stand after the same number of steps; a
-// plan still in the air then is followed on until it lands, to see that it
-// does not fall.
+// Plans are compared by where they stand after the same number of steps.
+// Then each is played on up to the same place, so that a plan can neither
+// dodge an item or a fall by putting it off beyond the horizon nor meet more
+// of them for having run further; a fall that late counts less, since there
+// is still time to replan.
 float playPlan(Sim s, const LevelView& level, const Plan& plan)
 {
     bool jumped = false;
     float progress = 0;
-    for (int n = 0; n < horizon + settleSteps && !s.fallen && !s.finished; n++) {
-        if (n == horizon) {
+    float tailEnd = s.x + horizon * s.maxSpeed + tailDistance;
+    int n = 0;
+    for (; n < horizon + tailSteps && !s.fallen && !s.finished; n++) {
+        if (n == horizon)
             progress = s.x + 4.0f * s.vx;
-            if (s.onGround)
-                break;
-        }
-        if (n > horizon && s.onGround)
+        if (n > horizon && s.x >= tailEnd)
             break;
         int sideways = n < plan.sidewaysSteps ? plan.sideways : 0;
         bool up = false;
@@ -285,9 +287,9 @@ float playPlan(Sim s, const LevelView& level, const Plan& plan)
     }
     if (s.finished)
         return finishWorth - 100.0f * s.finishStep + s.itemScore;
-    if (s.fallen)
+    if (s.fallen && n <= horizon)
         return -fallCost + s.x;
-    return progress + s.itemScore;
+    return progress + s.itemScore - (s.fallen ? lateFallCost : 0);
 }
 
 void viewLevel(LevelView& level, Map& map, float pirateX)
