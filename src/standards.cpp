@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 void toLog(const char* msg)
 {
@@ -237,9 +241,39 @@ static bool validUtf8(const char* text)
     return true;
 }
 
+// Every item of a level loads its own copy of the same few frame datafiles,
+// so a file whose bytes were already found sound is not walked again; reading
+// and hashing them costs far less than the walk.
+static std::string fileBytes(const char* path)
+{
+    std::string bytes;
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return bytes;
+    char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, n);
+    std::fclose(file);
+    return bytes;
+}
+
+static bool datafileSoundOrKnown(const char* path)
+{
+    static std::vector<std::pair<size_t, size_t>> knownSizeAndHash;
+    std::string bytes = fileBytes(path);
+    std::pair<size_t, size_t> id(bytes.size(), std::hash<std::string>()(bytes));
+    for (const auto& known : knownSizeAndHash)
+        if (known == id)
+            return true;
+    if (!datafileSound(path))
+        return false;
+    knownSizeAndHash.push_back(id);
+    return true;
+}
+
 DATAFILE* loadDatafileChecked(const char* path)
 {
     if (!path || !validUtf8(path))
         return nullptr;
-    return datafileSound(path) ? load_datafile(path) : nullptr;
+    return datafileSoundOrKnown(path) ? load_datafile(path) : nullptr;
 }

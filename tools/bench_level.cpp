@@ -2,7 +2,7 @@
 // animation in a temp dir, then prints the load time of a level with 99
 // items and of one with none, the same work done by bare Allegro calls
 // (reading the picture, loading the item datafiles, making the frame and
-// mirrored bitmaps) with the ratio, and the resident memory after 1 and
+// mirrored bitmaps, keeping them until the next load) with the ratio, and the resident memory after 1 and
 // after 200 loads of the same level.
 #include <allegro.h>
 
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "Map.h"
@@ -93,8 +94,19 @@ double residentMb()
 // What a level load does, written directly against Allegro: the picture
 // read and scanned, every item's datafile loaded and its frames copied and
 // mirrored, and all of it released again.
+// Like the level, it keeps every item's frames until the next load, which
+// releases them first.
 void bareLoad(const char* picture, int items)
 {
+    static std::vector<DATAFILE*> liveData;
+    static std::vector<BITMAP*> liveCopies;
+    for (BITMAP* copy : liveCopies)
+        destroy_bitmap(copy);
+    for (DATAFILE* data : liveData)
+        unload_datafile(data);
+    liveCopies.clear();
+    liveData.clear();
+
     BITMAP* level = load_bitmap(picture, nullptr);
     volatile unsigned sum = 0;
     for (int x = 0; x < level->w; x++)
@@ -102,18 +114,17 @@ void bareLoad(const char* picture, int items)
             sum = sum + static_cast<unsigned>(getpixel(level, x, y));
     for (int i = 0; i < items; i++) {
         DATAFILE* data = load_datafile(inDir("item.dat").c_str());
-        BITMAP* copies[2 * FRAMES];
+        liveData.push_back(data);
         for (int f = 0; f < FRAMES; f++) {
             BITMAP* source = static_cast<BITMAP*>(data[f].dat);
-            copies[2 * f] = create_bitmap(source->w, source->h);
-            copies[2 * f + 1] = create_bitmap(source->w, source->h);
-            blit(source, copies[2 * f], 0, 0, 0, 0, source->w, source->h);
-            clear_to_color(copies[2 * f + 1], bitmap_mask_color(copies[2 * f + 1]));
-            draw_sprite_h_flip(copies[2 * f + 1], source, 0, 0);
+            BITMAP* copy = create_bitmap(source->w, source->h);
+            BITMAP* mirrored = create_bitmap(source->w, source->h);
+            blit(source, copy, 0, 0, 0, 0, source->w, source->h);
+            clear_to_color(mirrored, bitmap_mask_color(mirrored));
+            draw_sprite_h_flip(mirrored, source, 0, 0);
+            liveCopies.push_back(copy);
+            liveCopies.push_back(mirrored);
         }
-        for (BITMAP* copy : copies)
-            destroy_bitmap(copy);
-        unload_datafile(data);
     }
     destroy_bitmap(level);
 }
