@@ -113,10 +113,12 @@ END_OF_FUNCTION(goSec)
 
 // A failed start-up leaves its line in the log and on stderr, and the process
 // ends with a failure status.
-[[noreturn]] static void startupFailure(const char* line)
+// Where Allegro failed, its own words (reason) say why, on stderr only.
+[[noreturn]] static void startupFailure(const char* line, const char* reason = "")
 {
     toLog(line);
-    std::fprintf(stderr, "ransomrun: %.*s\n", int(std::strcspn(line, "\n")), line);
+    std::fprintf(stderr, "ransomrun: %.*s", int(std::strcspn(line, "\n")), line);
+    std::fprintf(stderr, *reason ? " (%s)\n" : "\n", reason);
     quit();
     std::exit(EXIT_FAILURE);
 }
@@ -126,6 +128,16 @@ END_OF_FUNCTION(goSec)
 static bool windowingSystemPresent()
 {
     return system_driver && system_driver->id == SYSTEM_XWINDOWS;
+}
+
+// The software MIDI player that our instrument set brings needs digital
+// voices: on a machine without a sound card it refuses to start, and with it
+// the whole sound system. The game then runs silent rather than not at all.
+static bool installSound()
+{
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0)
+        return true;
+    return install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
 }
 
 void allegroStartup()
@@ -141,11 +153,11 @@ void allegroStartup()
     set_color_depth(32);
     toLog("Initializing graphics");
     if (!windowed || set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) < 0)
-        startupFailure("Error setting graphics mode\n");
+        startupFailure("Error setting graphics mode\n", allegro_error);
     toLog("Graphics mode set\n");
     toLog("Initializing sound");
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) < 0)
-        startupFailure("Error setting sound\n");
+    if (!installSound())
+        startupFailure("Error setting sound\n", allegro_error);
     toLog("Sound set up\n");
     std::srand(0);
     set_volume(200, 130);
@@ -736,16 +748,24 @@ void displayStory()
     pageFlipping();
 }
 
+// SPACE acts once per press: true when it is down and was up before.
+static bool spacePressedAnew(bool& keyPressed)
+{
+    if (!key[KEY_SPACE]) {
+        keyPressed = false;
+        return false;
+    }
+    if (keyPressed)
+        return false;
+    keyPressed = true;
+    return true;
+}
+
 void moveStory()
 {
     static bool keyPressed = false;
-    if (!key[KEY_SPACE]) {
-        keyPressed = false;
+    if (!spacePressedAnew(keyPressed))
         return;
-    }
-    if (keyPressed)
-        return;
-    keyPressed = true;
     storyFrame++;
     if (storyFrame > 3)
         gameState = 1;
@@ -762,12 +782,6 @@ void moveWin()
 {
     // Starts set, so the SPACE that won the last level must be released first.
     static bool keyPressed = true;
-    if (!key[KEY_SPACE]) {
-        keyPressed = false;
-        return;
-    }
-    if (keyPressed)
-        return;
-    keyPressed = true;
-    gameState = 0;
+    if (spacePressedAnew(keyPressed))
+        gameState = 0;
 }

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <functional>
+#include <string_view>
 
 void toLog(const char* msg)
 {
@@ -39,52 +40,139 @@ float get_dist(float x1, float y1, float x2, float y2)
 static const long maxObjects = 10000;
 static const long maxPropertySize = 1 << 16;
 static const long maxPictureSide = 1 << 14;
+static const long maxChunkSize = 1L << 26;
+static const long maxSampleLength = 1L << 28;
+static const long maxFontRanges = 256;
+static const long maxGlyphsInRange = 1 << 16;
 static const int maxNesting = 4;
+static const int midiTracks = 32;
 
 static bool objectsSound(PACKFILE* file, int depth);
 
-// Datafiles keep 32-bit pictures as 24-bit ones unless they carry alpha,
-// which they mark with a negative depth.
+// Depths and markers are stored as 16-bit signed words.
+static int signedWord(PACKFILE* file)
+{
+    return static_cast<short>(pack_mgetw(file));
+}
+
+// Reads and drops count bytes; false when the chunk ends first.
+static bool skipBytes(PACKFILE* chunk, long count)
+{
+    char buffer[4096];
+    while (count > 0) {
+        long want = count < long(sizeof buffer) ? count : long(sizeof buffer);
+        if (pack_fread(buffer, want, chunk) != want)
+            return false;
+        count -= want;
+    }
+    return !pack_ferror(chunk);
+}
+
+// The depths Allegro's bitmap reader handles; a negative one carries alpha.
+static bool knownDepth(int bits)
+{
+    return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32 || bits == -32;
+}
+
+// Datafiles keep 32-bit pictures as 24-bit ones unless they carry alpha.
 static long storedBytesPerPixel(int bits)
 {
     if (bits == -32)
         return 4;
-    if (bits == 32)
-        return 3;
-    return (std::abs(bits) + 7) / 8;
+    return bits == 32 ? 3 : (bits + 7) / 8;
 }
 
-// Bitmaps and samples declare their size up front; the payload must hold it.
-static bool payloadSound(PACKFILE* chunk, long type)
+// Width and height, then every pixel they announce.
+static bool pictureSound(PACKFILE* chunk, int bits)
 {
-    long need = 0;
-    if (type == DAT_BITMAP) {
-        int bits = pack_mgetw(chunk);
-        long w = pack_mgetw(chunk);
-        long h = pack_mgetw(chunk);
-        if (w < 0 || h < 0 || w > maxPictureSide || h > maxPictureSide)
+    long w = pack_mgetw(chunk);
+    long h = pack_mgetw(chunk);
+    if (w < 0 || h < 0 || w > maxPictureSide || h > maxPictureSide)
+        return false;
+    return skipBytes(chunk, w * h * storedBytesPerPixel(bits));
+}
+
+static bool sampleSound(PACKFILE* chunk)
+{
+    int bits = signedWord(chunk);  // negative for stereo
+    int channels = bits < 0 ? 2 : 1;
+    bits = std::abs(bits);
+    pack_mgetw(chunk);  // frequency
+    long length = pack_mgetl(chunk);
+    if ((bits != 8 && bits != 16) || length < 0 || length > maxSampleLength)
+        return false;
+    return skipBytes(chunk, length * channels * (bits / 8));
+}
+
+// Ranges of glyphs: one-bit rows, or small bitmaps of the range's depth. The
+// glyph table is sized from the range's bounds before any glyph is read.
+static bool fontSound(PACKFILE* chunk)
+{
+    if (signedWord(chunk) != 0)  // the old fixed and proportional layouts
+        return false;
+    long ranges = pack_mgetw(chunk);
+    if (ranges < 1 || ranges > maxFontRanges)
+        return false;
+    for (long r = 0; r < ranges; r++) {
+        int depth = pack_getc(chunk);
+        long begin = pack_mgetl(chunk);
+        long end = pack_mgetl(chunk);
+        if (pack_feof(chunk) || begin < 0 || end < begin || end - begin >= maxGlyphsInRange)
             return false;
-        need = w * h * storedBytesPerPixel(bits);
-    } else if (type == DAT_SAMPLE) {
-        int bits = pack_mgetw(chunk);  // negative for stereo
-        int channels = bits < 0 ? 2 : 1;
-        bits = std::abs(bits);
-        pack_mgetw(chunk);  // frequency
-        long length = pack_mgetl(chunk);
-        if (length < 0 || length > (1L << 28))
+        bool mono = depth == 1 || depth == 255;
+        if (depth == 0)
+            depth = 8;
+        if (!mono && (depth == 255 || !knownDepth(depth)))
             return false;
-        need = length * channels * ((bits + 7) / 8);
+        for (long glyph = begin; glyph <= end; glyph++) {
+            if (!mono && !pictureSound(chunk, depth))
+                return false;
+            if (mono) {
+                long w = pack_mgetw(chunk);
+                long h = pack_mgetw(chunk);
+                if (w < 0 || h < 0 || !skipBytes(chunk, (w + 7) / 8 * h))
+                    return false;
+            }
+        }
     }
-    // Only the declared bytes are read: a compressed chunk does not stop at
+    return true;
+}
+
+static bool midiSound(PACKFILE* chunk)
+{
+    pack_mgetw(chunk);  // divisions
+    for (int track = 0; track < midiTracks; track++) {
+        long length = pack_mgetl(chunk);  // negative only when the chunk ends here
+        if (length < 0 || length > maxChunkSize || !skipBytes(chunk, length))
+            return false;
+    }
+    return true;
+}
+
+// Bitmaps, samples, fonts and tunes declare their sizes up front and are
+// walked through; anything else is read by Allegro as a block of the chunk's
+// declared size, which must be there. Sprites are refused: their readers
+// trust run lengths to stay inside the sprite.
+static bool payloadSound(PACKFILE* chunk, long type, long declared)
+{
+    // Only the bytes asked for are read: a compressed chunk does not stop at
     // its own end, and closing the chunk skips whatever is left of it.
-    char buffer[4096];
-    while (need > 0) {
-        long want = need < long(sizeof buffer) ? need : long(sizeof buffer);
-        if (pack_fread(buffer, want, chunk) != want)
-            return false;
-        need -= want;
+    switch (type) {
+    case DAT_BITMAP: {
+        int bits = signedWord(chunk);
+        return knownDepth(bits) && pictureSound(chunk, bits);
     }
-    return !pack_ferror(chunk);
+    case DAT_SAMPLE:
+        return sampleSound(chunk);
+    case DAT_FONT:
+        return fontSound(chunk);
+    case DAT_MIDI:
+        return midiSound(chunk);
+    case DAT_RLE_SPRITE: case DAT_C_SPRITE: case DAT_XC_SPRITE:
+        return false;
+    default:
+        return skipBytes(chunk, declared);
+    }
 }
 
 static bool chunkSound(PACKFILE* file, long type, int depth)
@@ -92,8 +180,12 @@ static bool chunkSound(PACKFILE* file, long type, int depth)
     PACKFILE* chunk = pack_fopen_chunk(file, FALSE);
     if (!chunk)
         return false;
-    bool sound = type == DAT_FILE ? depth < maxNesting && objectsSound(chunk, depth + 1)
-                                  : payloadSound(chunk, type);
+    long declared = chunk->normal.todo;
+    bool sound = declared >= 0 && declared <= maxChunkSize;
+    if (sound && type == DAT_FILE)
+        sound = depth < maxNesting && objectsSound(chunk, depth + 1);
+    else if (sound)
+        sound = payloadSound(chunk, type, declared);
     return pack_fclose_chunk(chunk) == file && sound && !pack_ferror(file);
 }
 
@@ -111,7 +203,9 @@ static bool objectsSound(PACKFILE* file, int depth)
                 return false;
             type = pack_mgetl(file);
         }
-        if (pack_feof(file) || !chunkSound(file, type, depth))
+        // An object typed as the end marker would hide the objects after it,
+        // which would then never be released.
+        if (pack_feof(file) || static_cast<int>(type) == DAT_END || !chunkSound(file, type, depth))
             return false;
     }
     return true;
@@ -127,6 +221,25 @@ static bool datafileSound(const char* path)
     return sound;
 }
 
+// Allegro takes file names as UTF-8 and sizes each character by its first
+// byte alone, so a broken sequence sends its path functions past the name's
+// end. Such a name comes only from a damaged file.
+static bool validUtf8(const char* text)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        int extra = *s < 0x80 ? 0 : *s >= 0xc2 && *s <= 0xdf ? 1 : *s >= 0xe0 && *s <= 0xef ? 2
+                  : *s >= 0xf0 && *s <= 0xf4 ? 3 : -1;
+        if (extra < 0)
+            return false;
+        for (s++; extra > 0; extra--, s++) {
+            if ((*s & 0xc0) != 0x80)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Files already found sound, known by their bytes. Every item of a level loads
 // its animation's datafile, and every level start loads them again; walking a
 // packed file means unpacking it, which costs as much as loading it, while
@@ -139,23 +252,16 @@ static const int maxSoundFiles = 64;
 static SoundFile soundFiles[maxSoundFiles];
 static int soundFileCount = 0;
 
-// FNV-1a taken a 64-bit word at a time: a few times faster than byte by
-// byte, and any single changed word still changes the result.
+// Each block hashed by the library's string hash, which mixes every bit into
+// the whole result, and the block hashes chained: no file is held in memory.
 static uint64_t hashBlock(uint64_t hash, const unsigned char* bytes, size_t count)
 {
-    const uint64_t prime = 1099511628211ULL;
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        hash = (hash ^ word) * prime;
-    }
-    for (; i < count; i++)
-        hash = (hash ^ bytes[i]) * prime;
-    return hash;
+    uint64_t block = std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(bytes), count));
+    return hash ^ (block + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
 }
 
-// fread fills every block but the last, so the words fall the same way on
+// fread fills every block but the last, so the blocks fall the same way on
 // every read of the same file.
 static bool fingerprint(const char* path, SoundFile* file)
 {
@@ -164,7 +270,7 @@ static bool fingerprint(const char* path, SoundFile* file)
         return false;
     static unsigned char block[65536];
     file->size = 0;
-    file->hash = 14695981039346656037ULL;
+    file->hash = 0;
     size_t got;
     while ((got = std::fread(block, 1, sizeof block, stream)) > 0) {
         file->hash = hashBlock(file->hash, block, got);
@@ -185,6 +291,8 @@ static bool knownSound(const SoundFile& file)
 
 DATAFILE* loadDatafileChecked(const char* path)
 {
+    if (!path || !validUtf8(path))
+        return nullptr;
     SoundFile file;
     if (!fingerprint(path, &file))
         return nullptr;

@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadDescription{"count beyond datafile", "9 3 DATA 0 8"},
                     BadDescription{"count overflows", "99999999999 3 DATA 0 7"},
                     BadDescription{"path too long", "8 3 " + std::string(300, 'p') + " 0 7"},
-                    BadDescription{"missing datafile", "8 3 nowhere.dat 0 7"}),
+                    BadDescription{"missing datafile", "8 3 nowhere.dat 0 7"},
+                    BadDescription{"datafile path not UTF-8", "8 3 f.\xff\xff\xff\xff" "7 0 7"}),
     [](const testing::TestParamInfo<BadDescription>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -317,6 +318,26 @@ TEST(Anim, DatafileWithAnotherTypeAmongTheFramesIsRefused)
     anim.create(makeAnim("mixed1.anm", 1, 0, data, 0, 0).c_str());
     EXPECT_TRUE(anim.retLoaded());  // the bitmap alone is a good animation
     anim.destroy();
+}
+
+// Allegro sizes a UTF-8 character by its first byte, so a name cut inside a
+// character has its end read past: such a name is refused even when a file
+// of that name exists. Whole characters are fine.
+TEST(Anim, DatafileNamesMustBeWholeUtf8)
+{
+    struct {
+        const char* name;
+        bool loads;
+    } cases[] = {{"caf\xc3\xa9.dat", true}, {"caf\xc3.dat", false}, {"f\xff\xfe.dat", false},
+                 {"f\xe2\x82.dat", false}};
+    for (const auto& c : cases) {
+        std::string data = fixturePath(c.name);
+        ASSERT_EQ(0, system(("cp " + eightFrames() + " '" + data + "'").c_str()));
+        CAnim anim;
+        anim.create(makeAnim("utf8.anm", 8, 3, data, 0, 7).c_str());
+        EXPECT_EQ(anim.retLoaded(), c.loads) << c.name;
+        anim.destroy();
+    }
 }
 
 TEST(Anim, PathsOf48CharactersAndLooseLayoutAreRead)

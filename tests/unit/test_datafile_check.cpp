@@ -22,7 +22,7 @@ static std::string workDir()
     return dir;
 }
 
-static void writeWave(const std::string& path)
+static void writeWave(const std::string& path, int channels = 1, int bits = 8)
 {
     std::vector<unsigned char> pcm(400);
     for (size_t i = 0; i < pcm.size(); i++)
@@ -30,8 +30,9 @@ static void writeWave(const std::string& path)
     auto le32 = [](unsigned v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     auto le16 = [](unsigned v) { return std::string{char(v), char(v >> 8)}; };
     std::ofstream out(path, std::ios::binary);
-    out << "RIFF" << le32(36 + pcm.size()) << "WAVEfmt " << le32(16) << le16(1) << le16(1)
-        << le32(11025) << le32(11025) << le16(1) << le16(8) << "data" << le32(pcm.size());
+    out << "RIFF" << le32(36 + pcm.size()) << "WAVEfmt " << le32(16) << le16(1)
+        << le16(channels) << le32(11025) << le32(11025 * channels * bits / 8)
+        << le16(channels * bits / 8) << le16(bits) << "data" << le32(pcm.size());
     out.write(reinterpret_cast<const char*>(pcm.data()), pcm.size());
 }
 
@@ -127,4 +128,26 @@ INSTANTIATE_TEST_SUITE_P(Compression, DatafileCheck, testing::Values("-c0", "-c1
 TEST(DatafileCheckMissing, MissingFileGivesNull)
 {
     EXPECT_EQ(loadDatafileChecked("/nonexistent/data.dat"), nullptr);
+}
+
+// Stereo samples carry a negative depth: read as a signed word, or the check
+// would take the sample for a huge one and refuse a sound file.
+TEST(DatafileCheckSamples, StereoAndSixteenBitSamplesAreAccepted)
+{
+    std::string dir = workDir();
+    writeWave(dir + "/stereo8.wav", 2, 8);
+    writeWave(dir + "/stereo16.wav", 2, 16);
+    writeWave(dir + "/mono16.wav", 1, 16);
+    std::string file = dir + "/sounds.dat";
+    std::string command = "cd " + dir + " && rm -f " + file + " && dat -n0 -a -t SAMP " + file +
+                          " stereo8.wav stereo16.wav mono16.wav >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    DATAFILE* loaded = loadDatafileChecked(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(loaded[i].type, DAT_SAMPLE) << i;
+        EXPECT_EQ(static_cast<SAMPLE*>(loaded[i].dat)->len, 400u / (i == 2 ? 2 : (i == 0 ? 2 : 4))) << i;
+    }
+    EXPECT_TRUE(static_cast<SAMPLE*>(loaded[0].dat)->stereo);
+    unload_datafile(loaded);
 }

@@ -1,0 +1,32 @@
+// Race: one level played to its end by a computer player in the headless
+// driver, as the game runs it: the level set up by the game's own start with
+// the generator seeded as at start-up, the countdown, then one step after
+// another with the frames drawn, the player pressing only the arrow keys,
+// until the pirate and the leprechaun have both crossed the finish line or
+// time runs out. The driver must have been started.
+#ifndef RACE_H
+#define RACE_H
+
+enum RacePlayer {
+    PLAYER_BOT,    // the planning bot
+    PLAYER_NAIVE,  // holds right and jumps whenever it can
+};
+
+struct RaceResult {
+    bool loaded;      // the level picture was read
+    bool won;         // the pirate crossed first (or together)
+    int pirateSteps;  // logic steps after the countdown to the crossing; -1 never
+    int lepSteps;
+    int falls;        // times the pirate fell out and was put back
+    int speedLevel;   // item levels at the pirate's crossing (or at the end)
+    int jumpLevel;
+};
+
+// The leprechaun's lead, or the pirate's when positive: lepSteps - pirateSteps.
+int raceMargin(const RaceResult& result);
+
+// Plays level `level` (1 to 4); with mapFile given, that picture replaces the
+// level's own after the level start.
+RaceResult raceLevel(int level, RacePlayer player, const char* mapFile = nullptr);
+
+#endif

@@ -1,0 +1,569 @@
+// Damaged copies of every kind of file the game reads, made from the built
+// game directory: the main datafile, the level pictures, the item list, the
+// animation descriptions and their frame datafiles. Each is cut short and has
+// bits flipped (seeded, so a failure repeats), and each loader must refuse it
+// or read it as it promises, never crash.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CAnim.h"
+#include "LevelPicture.h"
+#include "Map.h"
+#include "level_fixtures.h"
+#include "main.h"
+#include "standards.h"
+
+namespace {
+
+using Bytes = std::string;
+
+std::string gamePath(const std::string& name)
+{
+    return std::string(GAME_DATA_DIR) + "/" + name;
+}
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string writeBytes(const std::string& name, const Bytes& bytes)
+{
+    std::string path = fixturePath(name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    return path;
+}
+
+// Lengths to cut a file of size bytes to: the first few bytes one by one,
+// then spread over the rest, always ending one byte short.
+std::vector<size_t> cutLengths(size_t size, size_t singles, int spread, std::mt19937* random)
+{
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length < singles && length < size; length++)
+        lengths.push_back(length);
+    for (int i = 0; i < spread && size > singles; i++)
+        lengths.push_back(singles + (*random)() % (size - singles));
+    if (size > 0)
+        lengths.push_back(size - 1);
+    return lengths;
+}
+
+// One to four bits flipped between from and to.
+Bytes flipped(Bytes bytes, size_t from, size_t to, std::mt19937* random)
+{
+    to = std::min(to, bytes.size());
+    for (int flips = 1 + (*random)() % 4; flips > 0 && from < to; flips--)
+        bytes[from + (*random)() % (to - from)] ^= static_cast<char>(1 << (*random)() % 8);
+    return bytes;
+}
+
+// Runs each case in the game directory, as the game does: descriptions and
+// item lists name their files relative to it.
+class InGameDirectory : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(GAME_DATA_DIR), 0) << GAME_DATA_DIR;
+    }
+    void TearDown() override { EXPECT_EQ(chdir(previous), 0); }
+
+private:
+    char previous[4096];
+};
+
+// ---- the main datafile ----
+
+// Where each object of an uncompressed datafile starts (its properties
+// first), where its payload starts, and its type.
+struct ObjectSpan {
+    size_t start, payload, end;
+    std::string type;
+};
+
+uint32_t bigEndian(const Bytes& b, size_t at)
+{
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24
+           | static_cast<unsigned char>(b[at + 1]) << 16
+           | static_cast<unsigned char>(b[at + 2]) << 8 | static_cast<unsigned char>(b[at + 3]);
+}
+
+std::vector<ObjectSpan> objectSpans(const Bytes& b)
+{
+    std::vector<ObjectSpan> spans;
+    size_t at = 12;  // pack magic, datafile magic, count
+    for (uint32_t i = 0; i < bigEndian(b, 8) && at + 12 <= b.size(); i++) {
+        ObjectSpan span;
+        span.start = at;
+        while (bigEndian(b, at) == static_cast<uint32_t>(DAT_PROPERTY))
+            at += 12 + bigEndian(b, at + 8);
+        span.type = b.substr(at, 4);
+        span.payload = at + 12;
+        span.end = span.payload + bigEndian(b, at + 4);
+        spans.push_back(span);
+        at = span.end;
+    }
+    return spans;
+}
+
+// Loads as the game does: the checked reader, then the check of the sixteen
+// objects. Returns the problem, "" when the game would start.
+std::string mainDatafileVerdict(const Bytes& bytes)
+{
+    DATAFILE* data = loadDatafileChecked(writeBytes("data.dat", bytes).c_str());
+    std::string problem = mainDatafileProblem(data);
+    if (data)
+        unload_datafile(data);
+    return problem;
+}
+
+std::string bigEndianBytes(uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// The built file with its large pictures (the level backgrounds and the menu)
+// shrunk to 2 by 2, so hundreds of damaged copies load in moments; every
+// other object is the real one.
+Bytes withSmallPictures(const Bytes& whole, const std::vector<ObjectSpan>& spans)
+{
+    Bytes compact = whole.substr(0, 12);
+    const Bytes smallPicture = Bytes("\x00\x20\x00\x02\x00\x02", 6) + Bytes(12, '\x7f');
+    for (const ObjectSpan& span : spans) {
+        if (span.end - span.payload <= 100000) {
+            compact += whole.substr(span.start, span.end - span.start);
+            continue;
+        }
+        compact += whole.substr(span.start, span.payload - 12 - span.start) + "BMP ";
+        compact += bigEndianBytes(smallPicture.size()) + bigEndianBytes(smallPicture.size()) + smallPicture;
+    }
+    return compact;
+}
+
+class MainDatafileDamage : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        whole = readBytes(gamePath("data.dat"));
+        spans = objectSpans(whole);
+        compact = withSmallPictures(whole, spans);
+        compactSpans = objectSpans(compact);
+    }
+    static Bytes whole, compact;
+    static std::vector<ObjectSpan> spans, compactSpans;
+};
+Bytes MainDatafileDamage::whole;
+Bytes MainDatafileDamage::compact;
+std::vector<ObjectSpan> MainDatafileDamage::spans;
+std::vector<ObjectSpan> MainDatafileDamage::compactSpans;
+
+bool namesAProblem(const std::string& verdict)
+{
+    return verdict.rfind("Error loading data.dat: ", 0) == 0;
+}
+
+TEST_F(MainDatafileDamage, TheBuiltFileAndItsSmallCopyAreReadAsSixteenObjects)
+{
+    ASSERT_EQ(spans.size(), 16u);
+    EXPECT_EQ(spans.back().end, whole.size());
+    EXPECT_EQ(mainDatafileVerdict(whole), "");
+    ASSERT_EQ(compactSpans.size(), 16u);
+    EXPECT_LT(compact.size(), whole.size() / 20);
+    EXPECT_EQ(mainDatafileVerdict(compact), "");
+}
+
+TEST_F(MainDatafileDamage, EveryCutIsRefusedWithAProblem)
+{
+    std::mt19937 random(11);
+    std::vector<size_t> lengths = cutLengths(whole.size(), 24, 10, &random);
+    for (const ObjectSpan& span : spans) {
+        lengths.push_back(span.start);
+        lengths.push_back(span.payload - 1);
+        lengths.push_back(span.payload + 5);
+    }
+    for (size_t length : lengths)
+        EXPECT_TRUE(namesAProblem(mainDatafileVerdict(whole.substr(0, length)))) << "cut to " << length;
+}
+
+// Flips in every object's headers: its properties, type, chunk sizes and the
+// first fields of its payload (sizes, depths, lengths, glyph ranges). Most
+// run on the small copy, a few on the real pictures.
+TEST_F(MainDatafileDamage, HeaderFlipsAreRefusedWithAProblemOrGiveSixteenTypedObjects)
+{
+    std::mt19937 random(12);
+    int refused = 0;
+    for (int copy = 0; copy < 2; copy++) {
+        const Bytes& bytes = copy == 0 ? compact : whole;
+        for (const ObjectSpan& span : copy == 0 ? compactSpans : spans) {
+            for (int round = 0; round < (copy == 0 ? 12 : 1); round++) {
+                std::string verdict = mainDatafileVerdict(flipped(bytes, span.start, span.payload + 24, &random));
+                EXPECT_TRUE(verdict.empty() || namesAProblem(verdict)) << verdict;
+                refused += verdict.empty() ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// Fonts are glyph headers throughout, samples and the tune lengths and
+// events: flips anywhere in them.
+TEST_F(MainDatafileDamage, FlipsInsideFontsSoundsAndTheTuneNeverCrash)
+{
+    std::mt19937 random(13);
+    for (const ObjectSpan& span : compactSpans) {
+        if (span.type == "BMP ")
+            continue;
+        for (int round = 0; round < 12; round++) {
+            std::string verdict = mainDatafileVerdict(flipped(compact, span.payload, span.end, &random));
+            EXPECT_TRUE(verdict.empty() || namesAProblem(verdict)) << verdict;
+        }
+    }
+}
+
+// Fields whose damage Allegro's own reader turns into a huge allocation, a
+// write past a sprite or a lost object, each set in the small copy.
+struct FieldDamage {
+    const char* name;
+    int object;
+    long at;  // from the payload's start; negative reaches into the chunk header
+    std::string bytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const FieldDamage& c)
+{
+    return out << c.name;
+}
+
+const FieldDamage FIELD_DAMAGE[] = {
+    {"font range of two billion glyphs", 3, 9, bigEndianBytes(0x7fffff00)},
+    {"font range ending before it begins", 3, 9, bigEndianBytes(0x10)},
+    {"font of 65535 ranges", 3, 2, std::string("\xff\xff", 2)},
+    {"font in the old proportional layout", 3, 0, std::string("\xff\xff", 2)},
+    {"font glyph of colour depth 3", 3, 4, std::string("\x03", 1)},
+    {"tune track of two billion bytes", 9, 2, bigEndianBytes(0x7fffffff)},
+    {"sample of 12 bits", 0, 0, std::string("\x00\x0c", 2)},
+    {"sample of a billion frames", 0, 4, bigEndianBytes(0x40000000)},
+    {"bitmap of depth 9", 6, 0, std::string("\x00\x09", 2)},
+    {"bitmap retyped as a run-length sprite", 6, -12, "RLE "},
+    {"bitmap retyped as a compiled sprite", 6, -12, "CMP "},
+    {"object typed as the end marker", 6, -12, bigEndianBytes(0xffffffff)},
+    {"raw block of a billion bytes", 2, -12, "DATA" + bigEndianBytes(0x40000000) + bigEndianBytes(0x40000000)},
+    {"chunk of a negative size", 2, -8, bigEndianBytes(0x80000000) + bigEndianBytes(0x80000000)},
+};
+
+class MainDatafileField : public MainDatafileDamage, public testing::WithParamInterface<FieldDamage> {};
+
+TEST_P(MainDatafileField, IsRefusedWithAProblem)
+{
+    const FieldDamage& c = GetParam();
+    const ObjectSpan& span = compactSpans[c.object];
+    Bytes damaged = compact;
+    damaged.replace(span.payload + c.at, c.bytes.size(), c.bytes);
+    EXPECT_TRUE(namesAProblem(mainDatafileVerdict(damaged)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, MainDatafileField, testing::ValuesIn(FIELD_DAMAGE),
+                         [](const testing::TestParamInfo<FieldDamage>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// A damaged pixel is still a picture: the game starts.
+TEST_F(MainDatafileDamage, FlippedPixelsAreAccepted)
+{
+    std::mt19937 random(14);
+    for (const ObjectSpan& span : compactSpans) {
+        if (span.type != "BMP ")
+            continue;
+        EXPECT_EQ(mainDatafileVerdict(flipped(compact, span.payload + 6, span.end, &random)), "");
+    }
+    const ObjectSpan& menu = spans.back();
+    EXPECT_EQ(mainDatafileVerdict(flipped(whole, menu.payload + 6, menu.end, &random)), "");
+}
+
+// ---- level pictures ----
+
+struct PictureSource {
+    std::string name;
+    Bytes bytes;
+};
+
+// The four built levels, and the first saved by Allegro as PCX and TGA.
+const std::vector<PictureSource>& levelPictures()
+{
+    static std::vector<PictureSource> sources;
+    if (sources.empty()) {
+        for (int n = 1; n <= 4; n++) {
+            std::string name = "map" + std::to_string(n) + ".bmp";
+            sources.push_back({name, readBytes(gamePath(name))});
+        }
+        BITMAP* level = loadLevelPicture(gamePath("map1.bmp").c_str(), Map::COLUMNS, Map::ROWS);
+        for (const char* name : {"map1.pcx", "map1.tga"}) {
+            if (level && save_bitmap(fixturePath(name).c_str(), level, nullptr) == 0)
+                sources.push_back({name, readBytes(fixturePath(name))});
+        }
+        if (level)
+            destroy_bitmap(level);
+    }
+    return sources;
+}
+
+// Whatever a level gives, it stays within the level.
+void expectSaneLevel(Map* map, const std::string& what)
+{
+    EXPECT_GE(map->retFinishPos(), 0) << what;
+    EXPECT_LT(map->retFinishPos(), Map::CELL * Map::COLUMNS) << what;
+    EXPECT_LE(map->retPowerupCount(), 99) << what;
+}
+
+TEST(LevelPictureDamage, EveryLevelAndFormatIsReadWhole)
+{
+    ASSERT_EQ(levelPictures().size(), 6u);
+    for (const PictureSource& source : levelPictures()) {
+        std::unique_ptr<Map> map(new Map);
+        EXPECT_TRUE(map->create(writeBytes("whole_" + source.name, source.bytes).c_str(), nullptr))
+            << source.name;
+        EXPECT_GT(map->retFinishPos(), 0) << source.name;
+    }
+}
+
+TEST(LevelPictureDamage, ACutPictureIsTheEmptyLevel)
+{
+    std::mt19937 random(21);
+    for (const PictureSource& source : levelPictures()) {
+        for (size_t length : cutLengths(source.bytes.size(), 20, 14, &random)) {
+            std::string what = source.name + " cut to " + std::to_string(length);
+            std::unique_ptr<Map> map(new Map);
+            EXPECT_FALSE(map->create(writeBytes("cut_" + source.name, source.bytes.substr(0, length)).c_str(),
+                                     nullptr))
+                << what;
+            EXPECT_EQ(map->retFinishPos(), 0) << what;
+            EXPECT_EQ(map->checkColWithPoint(15, 585), nullptr) << what;  // the ground is gone too
+        }
+    }
+}
+
+TEST(LevelPictureDamage, FlippedBitsGiveALevelOrNone)
+{
+    std::mt19937 random(22);
+    for (const PictureSource& source : levelPictures()) {
+        for (int round = 0; round < 40; round++) {
+            size_t to = round < 25 ? 80 : source.bytes.size();  // mostly the headers
+            std::string what = source.name + " round " + std::to_string(round);
+            std::unique_ptr<Map> map(new Map);
+            map->create(writeBytes("flip_" + source.name, flipped(source.bytes, 0, to, &random)).c_str(),
+                        nullptr);
+            expectSaneLevel(map.get(), what);
+        }
+    }
+}
+
+// ---- the item list ----
+
+// A level with one of each item, in list order from the left.
+BITMAP* oneOfEachItem()
+{
+    BITMAP* bmp = create_bitmap_ex(32, 20, 5);
+    clear_to_color(bmp, makecol32(255, 255, 255));
+    const int colours[5][3] = {{0, 255, 0}, {255, 0, 0}, {0, 255, 255}, {255, 0, 255}, {255, 255, 0}};
+    for (int i = 0; i < 5; i++)
+        putpixel(bmp, 3 + 2 * i, 2, makecol32(colours[i][0], colours[i][1], colours[i][2]));
+    return bmp;
+}
+
+int itemsWithFrames(Map* map)
+{
+    int count = 0;
+    for (int slot = 0; slot < map->retPowerupCount(); slot++)
+        count += map->retPowerup(slot)->retAnim().retLoaded() ? 1 : 0;
+    return count;
+}
+
+// How many of the list's names a cut copy still holds whole: the count must
+// be there, and each name up to its last character.
+int wholeNamesIn(const Bytes& list, size_t length)
+{
+    size_t countEnd = list.find('\n');
+    if (length < countEnd || list.substr(0, countEnd) != "5")
+        return 0;
+    int names = 0;
+    for (size_t at = countEnd + 1; at < list.size(); at = list.find('\n', at) + 1) {
+        size_t end = list.find('\n', at);
+        if (end == at || end == std::string::npos || end > length)
+            break;
+        names++;
+    }
+    return names;
+}
+
+class ItemListDamage : public InGameDirectory {};
+
+TEST_F(ItemListDamage, ACutListLoadsTheNamesItStillHolds)
+{
+    Bytes list = readBytes("anims.txt");
+    ASSERT_EQ(list.substr(0, 2), "5\n");
+    BITMAP* level = oneOfEachItem();
+    for (size_t length = 0; length <= list.size(); length++) {
+        std::unique_ptr<Map> map(new Map);
+        ASSERT_TRUE(map->create(level, writeBytes("anims.txt", list.substr(0, length)).c_str()));
+        int expected = length == list.size() ? 5 : wholeNamesIn(list, length);
+        EXPECT_EQ(itemsWithFrames(map.get()), expected) << "cut to " << length;
+        EXPECT_EQ(map->retPowerupCount(), list.size() > 0 && length > 0 ? 5 : 0) << "cut to " << length;
+    }
+    destroy_bitmap(level);
+}
+
+TEST_F(ItemListDamage, FlippedBitsLoadAtMostTheFiveItems)
+{
+    Bytes list = readBytes("anims.txt");
+    BITMAP* level = oneOfEachItem();
+    std::mt19937 random(31);
+    for (int round = 0; round < 80; round++) {
+        std::unique_ptr<Map> map(new Map);
+        ASSERT_TRUE(map->create(level, writeBytes("anims.txt", flipped(list, 0, list.size(), &random)).c_str()));
+        EXPECT_LE(itemsWithFrames(map.get()), 5);
+        EXPECT_LE(map->retPowerupCount(), 5);
+        BITMAP* target = create_bitmap_ex(32, 100, 100);
+        map->move();
+        map->draw(target, 0, 0);
+        destroy_bitmap(target);
+    }
+    destroy_bitmap(level);
+}
+
+// ---- animation descriptions and frame datafiles ----
+
+const char* const ANIMATIONS[] = {"pirate", "lep", "speed_up", "speed_down", "jump_up", "jump_down", "decoy"};
+
+// A refused animation is not loaded, draws nothing and has no size.
+void expectRefused(CAnim* anim, const std::string& what)
+{
+    EXPECT_FALSE(anim->retLoaded()) << what;
+    EXPECT_EQ(anim->ret_first_w(), 0) << what;
+    EXPECT_EQ(anim->ret_first_h(), 0) << what;
+    EXPECT_EQ(anim->return_current_frame(), nullptr) << what;
+    BITMAP* target = create_bitmap_ex(32, 8, 8);
+    clear_to_color(target, 7);
+    anim->draw(target, 0, 0);
+    anim->draw_h_flipped(target, 0, 0);
+    EXPECT_EQ(getpixel(target, 4, 4), 7) << what;
+    destroy_bitmap(target);
+}
+
+// A loaded animation plays inside its frames.
+void expectPlayable(CAnim* anim, const std::string& what)
+{
+    ASSERT_GE(anim->retFrameCount(), 1) << what;
+    BITMAP* target = create_bitmap_ex(32, 200, 200);
+    for (int step = 0; step < 40; step++) {
+        anim->move();
+        anim->draw(target, 0, 0);
+        anim->draw_h_flipped(target, 0, 0);
+        ASSERT_NE(anim->return_current_frame(), nullptr) << what;
+        EXPECT_GT(anim->ret_first_w(), 0) << what;
+    }
+    destroy_bitmap(target);
+}
+
+class AnimationDamage : public InGameDirectory {};
+
+TEST_F(AnimationDamage, ACutDescriptionIsRefusedUnlessOnlyItsLineEndIsGone)
+{
+    for (const char* name : ANIMATIONS) {
+        Bytes text = readBytes(std::string("animations/") + name + ".anm");
+        size_t content = text.find_last_not_of("\r\n") + 1;
+        for (size_t length = 0; length <= text.size(); length++) {
+            std::string what = std::string(name) + ".anm cut to " + std::to_string(length);
+            CAnim anim;
+            anim.create(writeBytes("cut.anm", text.substr(0, length)).c_str());
+            if (length >= content) {
+                EXPECT_TRUE(anim.retLoaded()) << what;
+                expectPlayable(&anim, what);
+            } else {
+                expectRefused(&anim, what);
+            }
+            anim.destroy();
+        }
+    }
+}
+
+TEST_F(AnimationDamage, AFlippedDescriptionIsRefusedOrPlaysInsideItsFrames)
+{
+    std::mt19937 random(41);
+    for (const char* name : ANIMATIONS) {
+        Bytes text = readBytes(std::string("animations/") + name + ".anm");
+        for (int round = 0; round < 24; round++) {
+            std::string what = std::string(name) + ".anm round " + std::to_string(round);
+            CAnim anim;
+            anim.create(writeBytes("flip.anm", flipped(text, 0, text.size(), &random)).c_str());
+            if (anim.retLoaded())
+                expectPlayable(&anim, what);
+            else
+                expectRefused(&anim, what);
+            anim.destroy();
+        }
+    }
+}
+
+// The real description, pointed at a damaged copy of its frames.
+void loadWithFrames(CAnim* anim, const char* name, const Bytes& frames)
+{
+    Bytes text = readBytes(std::string("animations/") + name + ".anm");
+    std::string original = std::string("animations/") + name + ".dat";
+    text.replace(text.find(original), original.size(), writeBytes("frames.dat", frames));
+    anim->create(writeBytes("frames.anm", text).c_str());
+}
+
+TEST_F(AnimationDamage, CutFramesAreRefused)
+{
+    std::mt19937 random(42);
+    for (const char* name : ANIMATIONS) {
+        Bytes frames = readBytes(std::string("animations/") + name + ".dat");
+        for (size_t length : cutLengths(frames.size(), 16, 12, &random)) {
+            CAnim anim;
+            loadWithFrames(&anim, name, frames.substr(0, length));
+            expectRefused(&anim, std::string(name) + ".dat cut to " + std::to_string(length));
+            anim.destroy();
+        }
+    }
+}
+
+TEST_F(AnimationDamage, FlippedFramesAreRefusedOrPlay)
+{
+    std::mt19937 random(43);
+    for (const char* name : ANIMATIONS) {
+        Bytes frames = readBytes(std::string("animations/") + name + ".dat");
+        std::vector<ObjectSpan> spans = objectSpans(frames);
+        for (int round = 0; round < 30; round++) {
+            // Mostly in a frame's headers, sometimes anywhere.
+            const ObjectSpan& span = spans[random() % spans.size()];
+            Bytes damaged = round % 5 == 4 ? flipped(frames, 0, frames.size(), &random)
+                                           : flipped(frames, span.start, span.payload + 6, &random);
+            std::string what = std::string(name) + ".dat round " + std::to_string(round);
+            CAnim anim;
+            loadWithFrames(&anim, name, damaged);
+            if (anim.retLoaded())
+                expectPlayable(&anim, what);
+            else
+                expectRefused(&anim, what);
+            anim.destroy();
+        }
+    }
+}
+
+} // namespace

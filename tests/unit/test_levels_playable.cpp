@@ -1,0 +1,65 @@
+// The game's four levels as built, raced headless in the game directory: the
+// bot wins every one, and a player who only holds right and jumps whenever
+// he can loses the last two. The races run in a child process, so the real
+// datafile and the levels' animations stay out of the other tests; the
+// child writes one line per race, which the test prints and checks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "Race.h"
+#include "driver.h"
+
+namespace {
+
+struct Case {
+    int level;
+    RacePlayer player;
+    bool mustWin;
+};
+
+const Case cases[] = {
+    {1, PLAYER_BOT, true},    {2, PLAYER_BOT, true},    {3, PLAYER_BOT, true},
+    {4, PLAYER_BOT, true},    {3, PLAYER_NAIVE, false}, {4, PLAYER_NAIVE, false},
+};
+
+void raceAll(const std::string& resultsPath)
+{
+    if (chdir(GAME_DATA_DIR) != 0 || !driverStartup("data.dat"))
+        std::exit(2);
+    FILE* out = std::fopen(resultsPath.c_str(), "w");
+    if (!out)
+        std::exit(3);
+    for (const Case& c : cases) {
+        RaceResult r = raceLevel(c.level, c.player);
+        std::fprintf(out, "%d %d %d %d %d %d\n", c.level, int(c.player), r.won ? 1 : 0,
+                     raceMargin(r), r.pirateSteps, r.lepSteps);
+    }
+    std::fclose(out);
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(LevelsPlayable, TheBotWinsEveryLevelAndTheNaivePlayerLosesTheLastTwo)
+{
+    // A fixed place: the child may be a fresh run of this test binary.
+    std::string results = std::string(TEST_BUILD_DIR) + "/level-races.txt";
+    std::remove(results.c_str());
+    EXPECT_EXIT(raceAll(results), testing::ExitedWithCode(0), "");
+    std::ifstream in(results);
+    for (const Case& c : cases) {
+        int level = 0, player = -1, won = -1, margin = 0, pirate = 0, lep = 0;
+        ASSERT_TRUE(in >> level >> player >> won >> margin >> pirate >> lep)
+            << "no result for level " << c.level;
+        const char* who = c.player == PLAYER_BOT ? "bot" : "naive player";
+        std::printf("level %d, %s: %s, margin %d steps (pirate %d, leprechaun %d)\n", level,
+                    who, won ? "won" : "lost", margin, pirate, lep);
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(won == 1, c.mustWin) << "level " << c.level << ", " << who;
+    }
+}

@@ -1,0 +1,184 @@
+// Level loading benchmark, headless. Makes its own level pictures and item
+// animation in a temp dir, then prints the load time of a level with 99
+// items and of one with none, the same work done by bare Allegro calls
+// (reading the picture, loading the item datafiles, making the frame and
+// mirrored bitmaps, keeping them until the next load) with the ratio, and the resident memory after 1 and
+// after 200 loads of the same level.
+#include <allegro.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "Map.h"
+
+namespace {
+
+const int ITEMS = 99;
+const int FRAMES = 4;
+const int ROUNDS = 20;
+
+std::string dir;
+
+std::string inDir(const std::string& name)
+{
+    return dir + "/" + name;
+}
+
+bool makeFixtures()
+{
+    char pattern[] = "/tmp/bench_level_XXXXXX";
+    if (!mkdtemp(pattern))
+        return false;
+    dir = pattern;
+    std::string command = "cd " + dir + " && dat -bpp 32 -n0 -a -t BMP item.dat";
+    for (int i = 0; i < FRAMES; i++) {
+        BITMAP* frame = create_bitmap_ex(32, 30 + 4 * i, 30);
+        clear_to_color(frame, makecol32(40 * i, 200, 60));
+        circlefill(frame, 15, 15, 8, makecol32(255, 0, 255));
+        std::string name = "f" + std::to_string(i) + ".bmp";
+        save_bitmap(inDir(name).c_str(), frame, nullptr);
+        destroy_bitmap(frame);
+        command += " " + name;
+    }
+    if (system((command + " > /dev/null").c_str()) != 0)
+        return false;
+    FILE* anim = fopen(inDir("item.anm").c_str(), "w");
+    FILE* list = fopen(inDir("anims.txt").c_str(), "w");
+    if (!anim || !list)
+        return false;
+    fprintf(anim, "%d 3 %s 0 %d\n", FRAMES, inDir("item.dat").c_str(), FRAMES - 1);
+    fprintf(list, "5\n");
+    for (int i = 0; i < 5; i++)
+        fprintf(list, "%s\n", inDir("item.anm").c_str());
+    fclose(anim);
+    fclose(list);
+
+    // A full level: clouds along the bottom, crumbling clouds above them,
+    // a finish line, and 99 green items; and the same without items.
+    for (int items : {ITEMS, 0}) {
+        BITMAP* level = create_bitmap_ex(32, 400, 20);
+        clear_to_color(level, makecol32(255, 255, 255));
+        hline(level, 0, 19, 399, makecol32(0, 0, 255));
+        hline(level, 0, 15, 399, makecol32(0, 0, 150));
+        vline(level, 390, 0, 19, makecol32(0, 0, 0));
+        for (int i = 0; i < items; i++)
+            putpixel(level, 4 * i, 5 + i % 8, makecol32(0, 255, 0));
+        save_bitmap(inDir(items ? "full.bmp" : "empty.bmp").c_str(), level, nullptr);
+        destroy_bitmap(level);
+    }
+    return true;
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = -1;
+    fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+// What a level load does, written directly against Allegro: the picture
+// read and scanned, every item's datafile loaded and its frames copied and
+// mirrored, and all of it released again.
+// Like the level, it keeps every item's frames until the next load, which
+// releases them first.
+void bareLoad(const char* picture, int items)
+{
+    static std::vector<DATAFILE*> liveData;
+    static std::vector<BITMAP*> liveCopies;
+    for (BITMAP* copy : liveCopies)
+        destroy_bitmap(copy);
+    for (DATAFILE* data : liveData)
+        unload_datafile(data);
+    liveCopies.clear();
+    liveData.clear();
+
+    BITMAP* level = load_bitmap(picture, nullptr);
+    volatile unsigned sum = 0;
+    for (int x = 0; x < level->w; x++)
+        for (int y = 0; y < level->h; y++)
+            sum = sum + static_cast<unsigned>(getpixel(level, x, y));
+    for (int i = 0; i < items; i++) {
+        DATAFILE* data = load_datafile(inDir("item.dat").c_str());
+        liveData.push_back(data);
+        for (int f = 0; f < FRAMES; f++) {
+            BITMAP* source = static_cast<BITMAP*>(data[f].dat);
+            BITMAP* copy = create_bitmap(source->w, source->h);
+            BITMAP* mirrored = create_bitmap(source->w, source->h);
+            blit(source, copy, 0, 0, 0, 0, source->w, source->h);
+            clear_to_color(mirrored, bitmap_mask_color(mirrored));
+            draw_sprite_h_flip(mirrored, source, 0, 0);
+            liveCopies.push_back(copy);
+            liveCopies.push_back(mirrored);
+        }
+    }
+    destroy_bitmap(level);
+}
+
+void timeLevel(Map* map, const char* name, int items)
+{
+    std::string picture = inDir(name);
+    std::string list = inDir("anims.txt");
+    double game = 1e9, bare = 1e9;
+    // The best of several rounds, taken in turns, keeps noise out of the ratio.
+    for (int round = 0; round < ROUNDS; round++) {
+        auto start = std::chrono::steady_clock::now();
+        map->init();
+        map->create(picture.c_str(), list.c_str());
+        double took = seconds(start);
+        game = took < game ? took : game;
+        start = std::chrono::steady_clock::now();
+        bareLoad(picture.c_str(), items);
+        took = seconds(start);
+        bare = took < bare ? took : bare;
+    }
+    printf("%-22s %2d items: load %8.3f ms   bare Allegro %8.3f ms   ratio %.2f\n", name,
+           map->retPowerupCount(), game * 1000, bare * 1000, game / bare);
+}
+
+} // namespace
+
+int main()
+{
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        return 1;
+    set_color_depth(32);
+    if (!makeFixtures()) {
+        fprintf(stderr, "could not make the fixture files (is dat installed?)\n");
+        return 1;
+    }
+    static Map map;
+    timeLevel(&map, "full.bmp", ITEMS);
+    timeLevel(&map, "empty.bmp", 0);
+
+    std::string picture = inDir("full.bmp");
+    std::string list = inDir("anims.txt");
+    map.init();
+    map.create(picture.c_str(), list.c_str());
+    double afterOne = residentMb();
+    for (int i = 1; i < 200; i++) {
+        map.init();
+        map.create(picture.c_str(), list.c_str());
+    }
+    double afterMany = residentMb();
+    printf("resident memory: after 1 load %.2f MB, after 200 loads %.2f MB, growth %.2f MB\n",
+           afterOne, afterMany, afterMany - afterOne);
+    map.init();
+    if (system(("rm -rf " + dir).c_str()) != 0)
+        return 1;
+    return 0;
+}
