@@ -1,5 +1,5 @@
 // Soak: the real levels restarted a thousand times and played through ten
-// times by a simple player, headless. Resident memory must stay flat, and the
+// times by the bot, headless. Resident memory must stay flat, and the
 // sanitizer build's leak check sees whatever was dropped on the way. There the
 // resident size is not compared: freed memory is held in quarantine.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Bot.h"
 #include "driver.h"
 #include "level_fixture.h"
 #include "main.h"
@@ -83,19 +84,19 @@ protected:
     std::unique_ptr<WorkingDirectory> inside;
 };
 
-const int ATTEMPTS = 8;
+const int ATTEMPTS = 3;
 
-// Holds right all the way and jumps in turns: up for half of every period,
-// then down. Each attempt at a level jumps in a longer period, so a lost
-// level is played differently the next time.
-void runToTheEnd(int attempt)
+// The bot plays: each step it chooses the arrow keys from the level and the
+// pirate as they are.
+void runToTheEnd()
 {
-    int period = 10 + 4 * attempt;
+    Bot bot;
     for (int step = 0; step < 4000 && gameState != 2 && gameState != 4; step++) {
-        if (step % period < period / 2)
-            driverSetKeys({KEY_RIGHT, KEY_UP});
-        else
-            driverSetKeys({KEY_RIGHT});
+        BotKeys keys = bot.move(testActor, curMap, sx, scrollSpeed);
+        driverReleaseKeys();
+        key[KEY_LEFT] = keys.left;
+        key[KEY_RIGHT] = keys.right;
+        key[KEY_UP] = keys.up;
         driverStep();
     }
 }
@@ -111,10 +112,10 @@ std::string playGame()
         if (gameState != 1 || curLevel != level)
             return "level " + std::to_string(level) + " did not start: state " +
                    std::to_string(gameState) + ", level " + std::to_string(curLevel);
-        runToTheEnd(0);
+        runToTheEnd();
         for (int attempt = 1; attempt < ATTEMPTS && gameState == 4; attempt++) {
             driverTap({KEY_SPACE});
-            runToTheEnd(attempt);
+            runToTheEnd();
         }
         if (gameState != 2)
             return "level " + std::to_string(level) + " not won in " +
