@@ -55,17 +55,15 @@ static int signedWord(PACKFILE* file)
     return static_cast<short>(pack_mgetw(file));
 }
 
-// Reads and drops count bytes; false when the chunk ends first.
+// Passes over count bytes; false when the chunk ends first. Seeking spares
+// reading megabytes of pixels: the last byte is read to see that it is there.
 static bool skipBytes(PACKFILE* chunk, long count)
 {
-    char buffer[4096];
-    while (count > 0) {
-        long want = count < long(sizeof buffer) ? count : long(sizeof buffer);
-        if (pack_fread(buffer, want, chunk) != want)
-            return false;
-        count -= want;
-    }
-    return !pack_ferror(chunk);
+    if (count <= 0)
+        return count == 0;
+    if (count > 1 && pack_fseek(chunk, count - 1) != 0)
+        return false;
+    return pack_getc(chunk) != EOF && !pack_ferror(chunk);
 }
 
 // The depths Allegro's bitmap reader handles; a negative one carries alpha.
