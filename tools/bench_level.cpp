@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "Map.h"
+#include "bench.h"
 
 namespace {
 
@@ -79,17 +80,6 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double residentMb()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (!statm)
-        return -1;
-    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-        resident = -1;
-    fclose(statm);
-    return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 // What a level load does, written directly against Allegro: the picture
 // read and scanned, every item's datafile loaded and its frames copied and
