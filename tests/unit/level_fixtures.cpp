@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <unistd.h>
 
 std::string fixturePath(const std::string& name)
 {
@@ -11,8 +12,14 @@ std::string fixturePath(const std::string& name)
         char pattern[] = "/tmp/ransom_level_XXXXXX";
         const char* made = mkdtemp(pattern);
         dir = made ? made : "/tmp";
+        // Forked death-test children exit through here too; only the process
+        // that made the directory removes it.
+        static pid_t maker = getpid();
         if (made)
-            atexit([] { (void)!system(("rm -rf " + dir).c_str()); });
+            atexit([] {
+                if (getpid() == maker)
+                    (void)!system(("rm -rf " + dir).c_str());
+            });
     }
     return dir + "/" + name;
 }

@@ -48,22 +48,28 @@ static std::string readFile(const std::string& path)
     return text.str();
 }
 
-static std::string freshDirectory()
+// The log is opened once per process and written when the process ends, so
+// each case runs in a fresh child process (gtest's threadsafe style re-runs
+// the test there). The child finds the parent's directory in the environment.
+static std::string sharedDirectory()
 {
+    if (const char* inherited = std::getenv("RANSOM_LOG_TEST_DIR"))
+        return inherited;
     char pattern[] = "/tmp/ransomlogXXXXXX";
-    return mkdtemp(pattern);
+    std::string dir = mkdtemp(pattern);
+    setenv("RANSOM_LOG_TEST_DIR", dir.c_str(), 1);
+    return dir;
 }
 
-// The log is written when the process ends, so each case runs in a forked
-// child that shares the parent's idea of the directory.
 class Log : public testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override { unsetenv("RANSOM_LOG_TEST_DIR"); }
 };
 
 TEST_F(Log, LinesEndInANewlineAndMessagesWithOneLeaveAnEmptyLine)
 {
-    std::string dir = freshDirectory();
+    std::string dir = sharedDirectory();
     EXPECT_EXIT(
         {
             if (chdir(dir.c_str()) != 0)
@@ -79,9 +85,11 @@ TEST_F(Log, LinesEndInANewlineAndMessagesWithOneLeaveAnEmptyLine)
 
 TEST_F(Log, AnUnopenableLogIsSkipped)
 {
-    std::string dir = freshDirectory();
+    std::string dir = sharedDirectory();
     std::string blocker = dir + "/log.txt";
-    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);  // a directory cannot be opened for writing
+    mkdir(blocker.c_str(), 0700);  // a directory cannot be opened for writing
+    struct stat info;
+    ASSERT_TRUE(stat(blocker.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
     EXPECT_EXIT(
         {
             if (chdir(dir.c_str()) != 0)
