@@ -22,9 +22,12 @@ struct Case {
     bool mustWin;
 };
 
+// The bot wins every level; holding right and jumping whenever possible wins
+// only the first, so every later level asks something of the player.
 const Case cases[] = {
-    {1, PLAYER_BOT, true},    {2, PLAYER_BOT, true},    {3, PLAYER_BOT, true},
-    {4, PLAYER_BOT, true},    {3, PLAYER_NAIVE, false}, {4, PLAYER_NAIVE, false},
+    {1, PLAYER_BOT, true},   {2, PLAYER_BOT, true},    {3, PLAYER_BOT, true},
+    {4, PLAYER_BOT, true},   {1, PLAYER_NAIVE, true},  {2, PLAYER_NAIVE, false},
+    {3, PLAYER_NAIVE, false}, {4, PLAYER_NAIVE, false},
 };
 
 void raceAll(const std::string& resultsPath)
