@@ -89,3 +89,11 @@ std::string makeList(const std::string& name, const std::string& count,
     writeText(path, text);
     return path;
 }
+
+std::string makeMarkedSprite(const std::string& name, int colour)
+{
+    BITMAP* frame = makeFrame(20, 10, colour);
+    std::string frames = makeFrameData(name, {frame});
+    destroy_bitmap(frame);
+    return frames.empty() ? "" : makeAnim(name + ".anm", 1, 0, frames, 0, 0);
+}

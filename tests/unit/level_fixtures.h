@@ -29,6 +29,11 @@ std::string makeFramesOfWidths(const std::string& name, const std::vector<int>& 
 std::string makeAnim(const std::string& name, int count, int speed, const std::string& data,
                      int first, int last);
 
+// A still animation of one 20 by 10 frame in colour whose leftmost column is
+// mask pink, so drawn pixels show where the corner went and the mirroring.
+// Returns the description's path, or empty when the frames could not be made.
+std::string makeMarkedSprite(const std::string& name, int colour);
+
 // A list file naming the given animations, preceded by count.
 std::string makeList(const std::string& name, const std::string& count,
                      const std::vector<std::string>& anims);

@@ -341,11 +341,8 @@ TEST_F(ActorTest, TheMessageIsDrawnInRedWhileItsTimerRuns)
 TEST_F(ActorTest, TheSpriteSitsOnTheBoxCornerAndMirrorsWhenFacingLeft)
 {
     const int body = makecol(10, 120, 30), sky = makecol(200, 200, 250);
-    BITMAP* frame = makeFrame(20, 10, body);
-    std::string frames = makeFrameData("pirate_sprite", {frame});
-    destroy_bitmap(frame);
-    ASSERT_FALSE(frames.empty());
-    std::string anim = makeAnim("pirate_sprite.anm", 1, 0, frames, 0, 0);
+    std::string anim = makeMarkedSprite("pirate_sprite", body);
+    ASSERT_FALSE(anim.empty());
     TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
     pirate.create(makeVector2(300.7f, 200, -1), 120, 160, atts, anim.c_str());
     struct Case { float vx; int pinkX; int bodyX; };

@@ -83,11 +83,9 @@ TEST_F(LepTest, CreateKeepsTheSpeed)
 TEST_F(LepTest, HeIsDrawnFromHisBoxCornerNeverMirrored)
 {
     const int body = makecol(10, 120, 30), sky = makecol(200, 200, 250);
-    BITMAP* frame = makeFrame(20, 10, body);
-    std::string frames = makeFrameData("lep_sprite", {frame});
-    destroy_bitmap(frame);
-    ASSERT_FALSE(frames.empty());
-    runner.setAnim(makeAnim("lep_sprite.anm", 1, 0, frames, 0, 0).c_str());
+    std::string anim = makeMarkedSprite("lep_sprite", body);
+    ASSERT_FALSE(anim.empty());
+    runner.setAnim(anim.c_str());
     clear_to_color(backgr, sky);
     runner.draw(backgr, 100, 0);
     // Corner at (400 - 100 - 57, 70 - 55) = (243, 15); its pink column is clear.
