@@ -272,7 +272,8 @@ TEST(Map, KindZeroItemsAreConsumedOnTheWayToOneWithAnEffect)
         Powerup* zero = map->retPowerup(zeroFirst ? 0 : 1);
         EXPECT_EQ(0, zero->retKind());
         EXPECT_EQ(!zeroFirst, zero->retActive());
-        EXPECT_EQ(zeroFirst ? 0 : 0, map->checkColWithPowerup(20, 0, 10, 10));
+        // Only a kind-0 item is left, if any: it is consumed and answers 0.
+        EXPECT_EQ(0, map->checkColWithPowerup(20, 0, 10, 10));
         EXPECT_FALSE(zero->retActive());
     }
 }
