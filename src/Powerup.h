@@ -10,6 +10,15 @@
 #include "CAnim.h"
 #include "Object.h"
 
+// What an item does to the pirate who touches it.
+enum ItemKind {
+    ITEM_DECOY = 0,  // no effect
+    ITEM_SPEED_UP = 1,
+    ITEM_SPEED_DOWN = 2,
+    ITEM_JUMP_UP = 3,
+    ITEM_JUMP_DOWN = 4,
+};
+
 class Powerup : public Object
 {
 public:

@@ -22,6 +22,18 @@ extern BITMAP* backgr;
 extern DATAFILE* data;
 extern int gameState;
 
+// The values of gameState.
+enum GameStateValue {
+    STATE_QUIT = -1,
+    STATE_MENU = 0,
+    STATE_RACE = 1,          // race under way
+    STATE_WON = 2,           // the pirate crossed the finish first
+    STATE_LEP_FINISHED = 3,  // the leprechaun is home; the pirate still runs
+    STATE_LOST = 4,          // the pirate crossed after the leprechaun
+    STATE_STORY = 5,
+    STATE_VICTORY = 6,       // the last level won
+};
+
 // Level flow and screens.
 extern int curLevel;
 extern int nLevels;
@@ -44,6 +56,34 @@ extern Lep lep;
 extern char english[100][150];
 extern char french[100][150];
 extern char (*phrases)[150];
+
+// Phrase numbers: phrases[PHRASE_PLAY] is "Play" in English.
+enum PhraseNumber {
+    PHRASE_PLAY = 0,
+    PHRASE_QUIT = 1,
+    PHRASE_LANGUAGE_SWITCH = 2,
+    PHRASE_LANGUAGE = 3,
+    PHRASE_SPEED_BOOST = 4,
+    PHRASE_SPEED_LOSS = 5,
+    PHRASE_SPEED_LABEL = 6,
+    PHRASE_JUMP_BOOST = 7,
+    PHRASE_JUMP_LOSS = 8,
+    PHRASE_JUMP_LABEL = 9,
+    PHRASE_WON = 10,
+    PHRASE_LOST = 11,
+    PHRASE_HIT_SPACE = 12,
+    PHRASE_RANSOM = 13,
+    PHRASE_DOUBLOONS = 14,
+    PHRASE_GO = 15,
+    PHRASE_CONTINUE = 16,
+    PHRASE_RESTART_LEVEL = 17,
+    PHRASE_BACK_TO_MENU = 18,
+    PHRASE_HELP = 19,
+    PHRASE_CREDIT_EVENT = 20,
+    PHRASE_CREDIT_AUTHOR = 21,
+    PHRASE_VICTORY = 22,
+    PHRASE_THANKS = 23,
+};
 
 // Indices into data.dat.
 enum DataIndex {
