@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "LevelCode.h"
 #include "LevelPicture.h"
 
 namespace {
@@ -53,25 +54,6 @@ void readItemList(const char* path, ItemList* list)
     }
     fclose(file);
 }
-
-struct CellCode {
-    int r, g, b;
-    unsigned char shape, behavour;  // the tile made, when rank is 0
-    int rank;                       // the item's name in the list, 1 to 5; 0 for none
-    int kind;
-};
-
-// Tested in this order after black; the first that matches applies.
-const CellCode CODES[] = {
-    {255, 255, 255, 0, 1, 0, 0},
-    {0, 0, 255, 1, 1, 0, 0},
-    {0, 0, 150, 1, 2, 0, 0},
-    {0, 255, 0, 0, 0, 1, 1},
-    {255, 0, 0, 0, 0, 2, 2},
-    {0, 255, 255, 0, 0, 3, 3},
-    {255, 0, 255, 0, 0, 4, 4},
-    {255, 255, 0, 0, 0, 5, 0},
-};
 
 } // namespace
 
@@ -140,18 +122,16 @@ bool Map::create(BITMAP* bmp, const char* animsFile)
             int r = getr_depth(depth, c);
             int g = getg_depth(depth, c);
             int b = getb_depth(depth, c);
-            if (r == 0 && g == 0 && b == 0)
+            const LevelCode* code = levelCodeOfColour(r, g, b);
+            if (!code)
+                continue;
+            if (code->role == CELL_FINISH)
                 finishPos = CELL * column;
-            for (const CellCode& code : CODES) {
-                if (r != code.r || g != code.g || b != code.b)
-                    continue;
-                if (code.rank == 0)
-                    tiles[column][row].create(code.shape, code.behavour);
-                else if (list.count >= code.rank)
-                    addPowerup(list.names[code.rank - 1], CELL * column - CELL, CELL * row - CELL,
-                               code.kind);
-                break;
-            }
+            else if (code->role == CELL_TILE)
+                tiles[column][row].create(code->shape, code->behavour);
+            else if (list.count >= code->rank)
+                addPowerup(list.names[code->rank - 1], CELL * column - CELL, CELL * row - CELL,
+                           code->kind);
         }
     }
     return true;

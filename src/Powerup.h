@@ -8,16 +8,8 @@
 
 #include <allegro.h>
 #include "CAnim.h"
+#include "LevelCode.h"  // ItemKind
 #include "Object.h"
-
-// What an item does to the pirate who touches it.
-enum ItemKind {
-    ITEM_DECOY = 0,  // no effect
-    ITEM_SPEED_UP = 1,
-    ITEM_SPEED_DOWN = 2,
-    ITEM_JUMP_UP = 3,
-    ITEM_JUMP_DOWN = 4,
-};
 
 class Powerup : public Object
 {

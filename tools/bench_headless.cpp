@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "LevelCode.h"
 #include "bench.h"
 #include "driver.h"
 #include "main.h"
@@ -44,11 +45,8 @@ void logicStepCost()
 // The animation an item cell asks for: its rank in anims.txt, 0 for none.
 int itemRank(int r, int g, int b)
 {
-    const int codes[5][3] = {{0, 255, 0}, {255, 0, 0}, {0, 255, 255}, {255, 0, 255}, {255, 255, 0}};
-    for (int i = 0; i < 5; i++)
-        if (r == codes[i][0] && g == codes[i][1] && b == codes[i][2])
-            return i + 1;
-    return 0;
+    const LevelCode* code = levelCodeOfColour(r, g, b);
+    return code && code->role == CELL_ITEM ? code->rank : 0;
 }
 
 struct BareItem {

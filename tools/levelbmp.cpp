@@ -6,10 +6,9 @@
 // The layout is a sequence of slices, each 20 rows of text, placed side by
 // side from left to right; a line starting with '-' ends a slice and lines
 // starting with ';' are comments. Rows of a slice shorter than its longest
-// row are padded with sky, as is everything right of the last slice.
-//   .  sky              #  cloud            ~  crumbling cloud
-//   |  finish line      S  speed boost      s  speed loss
-//   J  jump boost       j  jump loss        ?  decoy (no effect)
+// row are padded with sky, as is everything right of the last slice. The
+// symbols are those of the level code (src/LevelCode.cpp, listed in the
+// README).
 #include <allegro.h>
 
 #include <algorithm>
@@ -19,29 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "LevelCode.h"
+
 namespace {
 
 const int columns = 400;
 const int rows = 20;
-
-struct Cell {
-    char symbol;
-    int r, g, b;
-};
-
-const Cell cells[] = {
-    {'.', 255, 255, 255}, {'#', 0, 0, 255},   {'~', 0, 0, 150},     {'|', 0, 0, 0},
-    {'S', 0, 255, 0},     {'s', 255, 0, 0},   {'J', 0, 255, 255},   {'j', 255, 0, 255},
-    {'?', 255, 255, 0},
-};
-
-const Cell* cellFor(char symbol)
-{
-    for (const Cell& c : cells)
-        if (c.symbol == symbol)
-            return &c;
-    return nullptr;
-}
 
 bool fail(const std::string& msg)
 {
@@ -62,7 +44,7 @@ bool paintSlice(BITMAP* level, const std::vector<std::string>& slice, int& left,
         return fail("layout is wider than 400 columns at line " + std::to_string(lineNo));
     for (int y = 0; y < rows; y++)
         for (size_t x = 0; x < slice[y].size(); x++) {
-            const Cell* c = cellFor(slice[y][x]);
+            const LevelCode* c = levelCodeOfSymbol(slice[y][x]);
             if (!c)
                 return fail(std::string("unknown symbol '") + slice[y][x] + "' in the slice ending at line " +
                             std::to_string(lineNo));
@@ -110,7 +92,8 @@ int main(int argc, char** argv)
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
     BITMAP* level = create_bitmap_ex(24, columns, rows);
-    clear_to_color(level, makecol24(255, 255, 255));
+    const LevelCode* sky = levelCodeOfSymbol('.');
+    clear_to_color(level, makecol24(sky->r, sky->g, sky->b));
     bool ok = paintLayout(level, argv[1]);
     if (ok && save_bitmap(argv[2], level, nullptr) != 0) {
         std::fprintf(stderr, "levelbmp: cannot write %s\n", argv[2]);

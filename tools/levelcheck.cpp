@@ -23,6 +23,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "LevelCode.h"
 #include "LevelPicture.h"
 #include "Map.h"
 #include "Race.h"
@@ -39,39 +40,8 @@ struct Options {
     bool play = true;
 };
 
-// The colour code of level pictures.
-struct Code {
-    int r, g, b;
-    const char* name;
-    int kind;  // item kind, -1 for cells
-};
-
-const Code codes[] = {
-    {255, 255, 255, "sky", -1},       {0, 0, 255, "cloud", -1},
-    {0, 0, 150, "crumbling", -1},     {0, 0, 0, "finish line", -1},
-    {0, 255, 0, "speed boost", 1},    {255, 0, 0, "speed loss", 2},
-    {0, 255, 255, "jump boost", 3},   {255, 0, 255, "jump loss", 4},
-    {255, 255, 0, "decoy", 0},
-};
-
 const int liveItems = 99;
 const int listedProblems = 20;
-
-const Code* codeOf(int r, int g, int b)
-{
-    for (const Code& code : codes)
-        if (code.r == r && code.g == g && code.b == b)
-            return &code;
-    return nullptr;
-}
-
-const char* kindName(int kind)
-{
-    for (const Code& code : codes)
-        if (code.kind == kind)
-            return code.name;
-    return "?";
-}
 
 // A path that still names the same file after changing directory.
 std::string absolute(const std::string& path)
@@ -123,12 +93,12 @@ void reportPixels(BITMAP* picture)
         for (int r = 0; r < rows; r++) {
             int pixel = getpixel(picture, c, r);
             int red = getr32(pixel), green = getg32(pixel), blue = getb32(pixel);
-            const Code* code = codeOf(red, green, blue);
+            const LevelCode* code = levelCodeOfColour(red, green, blue);
             if (!code) {
                 if (unknown++ < listedProblems)
                     std::printf("unknown colour: column %d, row %d: (%d, %d, %d), drawn as sky\n", c,
                                 r, red, green, blue);
-            } else if (code->kind >= 0 && ++items > liveItems) {
+            } else if (code->role == CELL_ITEM && ++items > liveItems) {
                 if (dropped++ < listedProblems)
                     std::printf("item past the 99th: column %d, row %d: %s, dropped\n", c, r,
                                 code->name);
@@ -150,9 +120,15 @@ void reportLevel()
                     curMap.retFinishPos());
     else
         std::printf("finish line: none (the race ends at once)\n");
-    std::printf("items: %d (", curMap.retPowerupCount());
-    for (int kind : {1, 2, 3, 4, 0})
-        std::printf("%s %d%s", kindName(kind), count[kind], kind ? ", " : ")\n");
+    std::printf("items: %d", curMap.retPowerupCount());
+    const char* separator = " (";
+    for (const LevelCode& code : levelCodes) {
+        if (code.role == CELL_ITEM) {
+            std::printf("%s%s %d", separator, code.name, count[code.kind]);
+            separator = ", ";
+        }
+    }
+    std::printf(")\n");
 }
 
 // The whole level as the game draws it, slice by slice with Map::draw; each
