@@ -55,16 +55,7 @@ void playDataSample(int index)
 
 static int expectedType(int index)
 {
-    switch (index) {
-    case SND_BOOST: case SND_LOSS: case SND_CLICK: case SND_GO:
-        return DAT_SAMPLE;
-    case FNT_HEADLINE: case FNT_SMALL: case FNT_COUNTDOWN:
-        return DAT_FONT;
-    case MID_MUSIC:
-        return DAT_MIDI;
-    default:
-        return DAT_BITMAP;
-    }
+    return DATA_OBJECT_TYPES[index];
 }
 
 static const char* typeName(int type)
@@ -478,9 +469,10 @@ static const float levelLepSpeeds[] = {8.0f, 8.0f, 8.0f, 8.0f};
 void gameStart()
 {
     TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
-    testActor.create(makeVector2(60, 470, -1), 120, 160, atts, "animations/pirate.anm");
+    testActor.create(makeVector2(60, 470, -1), PIRATE_WIDTH, PIRATE_HEIGHT, atts,
+                     "animations/pirate.anm");
     testActor.setDatafile(data);
-    lep.create(400, 70, 115, 111);
+    lep.create(400, 70, LEP_WIDTH, LEP_HEIGHT);
     lep.setAnim("animations/lep.anm");
     curMap.init();
     lep.setSpeed(levelLepSpeeds[curLevel - 1]);

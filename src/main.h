@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "Actor.h"
+#include "GameData.h"  // generated from assets/GameData.cmake
 #include "Lep.h"
 #include "Map.h"
 
@@ -85,15 +86,7 @@ enum PhraseNumber {
     PHRASE_THANKS = 23,
 };
 
-// Indices into data.dat.
-enum DataIndex {
-    SND_BOOST = 0, SND_LOSS = 1, SND_CLICK = 2,
-    FNT_HEADLINE = 3, FNT_SMALL = 4, FNT_COUNTDOWN = 5,
-    BMP_PLUS = 6, BMP_MINUS = 7, BMP_BAR = 8,
-    MID_MUSIC = 9, SND_GO = 10,
-    BMP_STORY = 11, BMP_MENU = 15,
-    DATA_OBJECTS = 16
-};
+// Indices into data.dat: enum DataIndex of GameData.h.
 FONT* dataFont(int index);
 BITMAP* dataBitmap(int index);
 void playDataSample(int index);

@@ -176,7 +176,7 @@ int frames()
     sx = float(bestX);
     sy = 0;
     testActor.setPos(makeVector2(bestX + 200, 400, -1));
-    lep.create(bestX + 450, 70, 115, 111);
+    lep.create(bestX + 450, 70, LEP_WIDTH, LEP_HEIGHT);
     recordLevelScene(bestX);
     barePage[0] = create_bitmap(800, 600);
     barePage[1] = create_bitmap(800, 600);

@@ -197,8 +197,8 @@ TEST(Animations, CharactersHaveRunningCyclesOfTheirBoxSize)
         int minFrames, w, h;
     };
     const Character characters[] = {
-        {"animations/pirate.anm", 6, 120, 160},
-        {"animations/lep.anm", 4, 115, 111},
+        {"animations/pirate.anm", 6, PIRATE_WIDTH, PIRATE_HEIGHT},
+        {"animations/lep.anm", 4, LEP_WIDTH, LEP_HEIGHT},
     };
     for (const Character& c : characters) {
         expectAnimation(c.anm);
