@@ -14,6 +14,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "LevelCode.h"
 #include "Map.h"
 #include "bench.h"
 
@@ -28,6 +29,13 @@ std::string dir;
 std::string inDir(const std::string& name)
 {
     return dir + "/" + name;
+}
+
+// The level picture's colour of a layout symbol.
+int cellColour(char symbol)
+{
+    const LevelCode* code = levelCodeOfSymbol(symbol);
+    return makecol32(code->r, code->g, code->b);
 }
 
 bool makeFixtures()
@@ -63,12 +71,12 @@ bool makeFixtures()
     // a finish line, and 99 green items; and the same without items.
     for (int items : {ITEMS, 0}) {
         BITMAP* level = create_bitmap_ex(32, 400, 20);
-        clear_to_color(level, makecol32(255, 255, 255));
-        hline(level, 0, 19, 399, makecol32(0, 0, 255));
-        hline(level, 0, 15, 399, makecol32(0, 0, 150));
-        vline(level, 390, 0, 19, makecol32(0, 0, 0));
+        clear_to_color(level, cellColour('.'));
+        hline(level, 0, 19, 399, cellColour('#'));
+        hline(level, 0, 15, 399, cellColour('~'));
+        vline(level, 390, 0, 19, cellColour('|'));
         for (int i = 0; i < items; i++)
-            putpixel(level, 4 * i, 5 + i % 8, makecol32(0, 255, 0));
+            putpixel(level, 4 * i, 5 + i % 8, cellColour('S'));
         save_bitmap(inDir(items ? "full.bmp" : "empty.bmp").c_str(), level, nullptr);
         destroy_bitmap(level);
     }
