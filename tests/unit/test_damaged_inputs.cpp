@@ -6,7 +6,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
