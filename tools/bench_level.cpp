@@ -40,8 +40,9 @@ int cellColour(char symbol)
 
 bool makeFixtures()
 {
-    char pattern[] = "/tmp/bench_level_XXXXXX";
-    if (!mkdtemp(pattern))
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ransom-bench-level-XXXXXX";
+    if (!mkdtemp(&pattern[0]))
         return false;
     dir = pattern;
     std::string command = "cd " + dir + " && dat -bpp 32 -n0 -a -t BMP item.dat";
@@ -157,6 +158,8 @@ int main()
     set_color_depth(32);
     if (!makeFixtures()) {
         fprintf(stderr, "could not make the fixture files (is dat installed?)\n");
+        if (!dir.empty())
+            (void)!system(("rm -rf " + dir).c_str());
         return 1;
     }
     static Map map;

@@ -2,13 +2,13 @@
 
 #include "driver.h"
 
-LevelDirectory::LevelDirectory(int finishColumn) : dir(freshDirectory("ransomlevels"))
+LevelDirectory::LevelDirectory(int finishColumn) : dir("ransom-levels-")
 {
     TestLevel level;
     flatLevel(level, finishColumn);
     for (int i = 1; i <= 4; i++)
-        level.save(dir + "/map" + std::to_string(i) + ".bmp");
-    inside.reset(new WorkingDirectory(dir));
+        level.save(dir.file("map" + std::to_string(i) + ".bmp"));
+    inside.reset(new WorkingDirectory(dir.path()));
 }
 
 void FlowTest::SetUp()

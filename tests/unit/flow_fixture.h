@@ -9,16 +9,17 @@
 #include <string>
 
 #include "level_fixture.h"
+#include "scratch_directory.h"
 #include "shell_fixture.h"
 
-// Writes map1.bmp to map4.bmp into a fresh directory and works there.
+// Writes map1.bmp to map4.bmp into a scratch directory and works there.
 class LevelDirectory {
 public:
     explicit LevelDirectory(int finishColumn = 100);
-    const std::string& path() const { return dir; }
+    const std::string& path() const { return dir.path(); }
 
 private:
-    std::string dir;
+    ScratchDirectory dir;
     std::unique_ptr<WorkingDirectory> inside;
 };
 

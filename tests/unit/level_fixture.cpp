@@ -1,9 +1,5 @@
 #include "level_fixture.h"
 
-#include <climits>
-#include <cstdlib>
-#include <unistd.h>
-
 TestLevel::TestLevel() : picture(create_bitmap(400, 20))
 {
     clear_to_color(picture, makecol(255, 255, 255));
@@ -45,25 +41,4 @@ void flatLevel(TestLevel& level, int finishColumn)
 {
     level.cloudRow(19, 0, 399);
     level.finishAt(finishColumn);
-}
-
-std::string freshDirectory(const char* prefix)
-{
-    std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
-    return mkdtemp(&pattern[0]);
-}
-
-WorkingDirectory::WorkingDirectory(const std::string& dir)
-{
-    char here[PATH_MAX];
-    if (getcwd(here, sizeof here))
-        previous = here;
-    if (chdir(dir.c_str()) != 0)
-        std::abort();
-}
-
-WorkingDirectory::~WorkingDirectory()
-{
-    if (!previous.empty() && chdir(previous.c_str()) != 0)
-        std::abort();
 }

@@ -28,17 +28,4 @@ private:
 // finishColumn: running right wins, standing still loses.
 void flatLevel(TestLevel& level, int finishColumn);
 
-// A fresh directory under /tmp.
-std::string freshDirectory(const char* prefix);
-
-// Changes into a directory for the life of the object.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::string& dir);
-    ~WorkingDirectory();
-
-private:
-    std::string previous;
-};
-
 #endif

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "level_fixture.h"
-#include "level_fixtures.h"
+#include "anim_fixture.h"
 #include "shell_fixture.h"
 
 // A pirate of the game's size and attributes over a small level, stepped

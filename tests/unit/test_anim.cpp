@@ -7,7 +7,8 @@
 #include <string>
 
 #include "CAnim.h"
-#include "level_fixtures.h"
+#include "anim_fixture.h"
+#include "case_name.h"
 
 namespace {
 
@@ -71,13 +72,7 @@ TEST_P(Playback, FramesAndWraps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Anim, Playback, testing::ValuesIn(PLAYBACK),
-                         [](const testing::TestParamInfo<PlaybackCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         CaseName());
 
 TEST(Anim, NewBoundsApplyAtTheNextWrapOnlyWhenBothAreGiven)
 {
@@ -296,13 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadDescription{"path too long", "8 3 " + std::string(300, 'p') + " 0 7"},
                     BadDescription{"missing datafile", "8 3 nowhere.dat 0 7"},
                     BadDescription{"datafile path not UTF-8", "8 3 f.\xff\xff\xff\xff" "7 0 7"}),
-    [](const testing::TestParamInfo<BadDescription>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(Anim, DatafileWithAnotherTypeAmongTheFramesIsRefused)
 {

@@ -6,8 +6,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +18,8 @@
 #include "CAnim.h"
 #include "LevelPicture.h"
 #include "Map.h"
-#include "level_fixtures.h"
+#include "anim_fixture.h"
+#include "case_name.h"
 #include "main.h"
 #include "standards.h"
 
@@ -72,16 +71,8 @@ Bytes flipped(Bytes bytes, size_t from, size_t to, std::mt19937* random)
 // Runs each case in the game directory, as the game does: descriptions and
 // item lists name their files relative to it.
 class InGameDirectory : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(GAME_DATA_DIR), 0) << GAME_DATA_DIR;
-    }
-    void TearDown() override { EXPECT_EQ(chdir(previous), 0); }
-
 private:
-    char previous[4096];
+    WorkingDirectory inside{GAME_DATA_DIR};
 };
 
 // ---- the main datafile ----
@@ -275,13 +266,7 @@ TEST_P(MainDatafileField, IsRefusedWithAProblem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, MainDatafileField, testing::ValuesIn(FIELD_DAMAGE),
-                         [](const testing::TestParamInfo<FieldDamage>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         CaseName());
 
 // A damaged pixel is still a picture: the game starts.
 TEST_F(MainDatafileDamage, FlippedPixelsAreAccepted)

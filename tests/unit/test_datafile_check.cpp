@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "scratch_directory.h"
 #include "standards.h"
 
 static std::string workDir()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/ransomdatXXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    return dir;
+    static ScratchDirectory dir("ransom-datafiles-");
+    return dir.path();
 }
 
 static void writeWave(const std::string& path, int channels = 1, int bits = 8)

@@ -128,7 +128,7 @@ TEST_F(FlowTest, TheArrowKeysAreIgnoredOnceTheLevelIsDecided)
     }
 }
 
-TEST_F(FlowTest, LeftWinsOverRightAndUpOverDown)
+TEST_F(FlowTest, LeftWinsOverRight)
 {
     countdown = 0;
     stepWith({KEY_LEFT, KEY_RIGHT});

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "level_fixture.h"
-#include "level_fixtures.h"
+#include "anim_fixture.h"
 #include "shell_fixture.h"
 
 class LepTest : public ShellTest {

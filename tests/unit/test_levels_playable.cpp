@@ -1,8 +1,8 @@
-// The game's four levels as built, raced headless in the game directory: the
-// bot wins every one, and a player who only holds right and jumps whenever
-// he can loses the last two. The races run in a child process, so the real
-// datafile and the levels' animations stay out of the other tests; the
-// child writes one line per race, which the test prints and checks.
+// The game's four levels as built, raced headless over links to the game's
+// files: the bot wins every one, and a player who only holds right and jumps
+// whenever he can wins only the first. The races run in a child process, so
+// the real datafile and the levels' animations stay out of the other tests;
+// the child writes one line per race, which the test prints and checks.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 
 #include "Race.h"
 #include "driver.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ const Case cases[] = {
     {3, PLAYER_NAIVE, false}, {4, PLAYER_NAIVE, false},
 };
 
-void raceAll(const std::string& resultsPath)
+void raceAll(const std::string& dir)
 {
-    if (chdir(GAME_DATA_DIR) != 0 || !driverStartup("data.dat"))
+    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !driverStartup("data.dat"))
         std::exit(2);
-    FILE* out = std::fopen(resultsPath.c_str(), "w");
+    FILE* out = std::fopen("races.txt", "w");
     if (!out)
         std::exit(3);
     for (const Case& c : cases) {
@@ -48,13 +49,11 @@ void raceAll(const std::string& resultsPath)
 
 } // namespace
 
-TEST(LevelsPlayable, TheBotWinsEveryLevelAndTheNaivePlayerLosesTheLastTwo)
+TEST(LevelsPlayable, TheBotWinsEveryLevelAndTheNaivePlayerOnlyTheFirst)
 {
-    // A fixed place: the child may be a fresh run of this test binary.
-    std::string results = std::string(TEST_BUILD_DIR) + "/level-races.txt";
-    std::remove(results.c_str());
-    EXPECT_EXIT(raceAll(results), testing::ExitedWithCode(0), "");
-    std::ifstream in(results);
+    ScratchDirectory dir("ransom-races-", "RANSOM_RACE_DIR");
+    EXPECT_EXIT(raceAll(dir.path()), testing::ExitedWithCode(0), "");
+    std::ifstream in(dir.file("races.txt"));
     for (const Case& c : cases) {
         int level = 0, player = -1, won = -1, margin = 0, pirate = 0, lep = 0;
         ASSERT_TRUE(in >> level >> player >> won >> margin >> pirate >> lep)

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "Map.h"
-#include "level_fixtures.h"
+#include "anim_fixture.h"
+#include "case_name.h"
 
 namespace {
 
@@ -50,9 +51,38 @@ std::unique_ptr<Map> loadedMap(const Picture& picture, const std::string& list)
 }
 
 struct ColourCase {
+    const char* name;
     int r, g, b;
     int shape, behavour;  // of the tile at (3, 4)
     int kind;             // of the item placed, -1 for none
+};
+
+std::ostream& operator<<(std::ostream& out, const ColourCase& c)
+{
+    return out << c.name;
+}
+
+const ColourCase COLOUR_CODES[] = {
+    {"white is sky", 255, 255, 255, 0, 1, -1},
+    {"blue is a cloud", 0, 0, 255, 1, 1, -1},
+    {"dark blue is a crumbling cloud", 0, 0, 150, 1, 2, -1},
+    {"black is the finish line", 0, 0, 0, 0, 1, -1},
+    {"green is a speed boost", 0, 255, 0, 0, 1, ITEM_SPEED_UP},
+    {"red is a speed loss", 255, 0, 0, 0, 1, ITEM_SPEED_DOWN},
+    {"cyan is a jump boost", 0, 255, 255, 0, 1, ITEM_JUMP_UP},
+    {"magenta is a jump loss", 255, 0, 255, 0, 1, ITEM_JUMP_DOWN},
+    {"yellow is a decoy", 255, 255, 0, 0, 1, ITEM_DECOY},
+    // one component off: sky
+    {"dark blue 149 is sky", 0, 0, 149, 0, 1, -1},
+    {"dark blue 151 is sky", 0, 0, 151, 0, 1, -1},
+    {"blue with red 1 is sky", 1, 0, 255, 0, 1, -1},
+    {"blue 254 is sky", 0, 0, 254, 0, 1, -1},
+    {"white with red 254 is sky", 254, 255, 255, 0, 1, -1},
+    {"green 254 is sky", 0, 254, 0, 0, 1, -1},
+    {"magenta with green 1 is sky", 255, 1, 255, 0, 1, -1},
+    {"yellow with blue 1 is sky", 255, 255, 1, 0, 1, -1},
+    {"black with blue 1 is sky", 0, 0, 1, 0, 1, -1},
+    {"black with every component 1 is sky", 1, 1, 1, 0, 1, -1},
 };
 
 class ColourCode : public testing::TestWithParam<ColourCase> {};
@@ -75,19 +105,7 @@ TEST_P(ColourCode, CellFromExactColour)
     EXPECT_EQ(c.r == 0 && c.g == 0 && c.b == 0 ? 90 : 0, map->retFinishPos());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Map, ColourCode,
-    testing::Values(ColourCase{255, 255, 255, 0, 1, -1}, ColourCase{0, 0, 255, 1, 1, -1},
-                    ColourCase{0, 0, 150, 1, 2, -1}, ColourCase{0, 0, 0, 0, 1, -1},
-                    ColourCase{0, 255, 0, 0, 1, 1}, ColourCase{255, 0, 0, 0, 1, 2},
-                    ColourCase{0, 255, 255, 0, 1, 3}, ColourCase{255, 0, 255, 0, 1, 4},
-                    ColourCase{255, 255, 0, 0, 1, 0},
-                    // one component off: sky
-                    ColourCase{0, 0, 149, 0, 1, -1}, ColourCase{0, 0, 151, 0, 1, -1},
-                    ColourCase{1, 0, 255, 0, 1, -1}, ColourCase{0, 0, 254, 0, 1, -1},
-                    ColourCase{254, 255, 255, 0, 1, -1}, ColourCase{0, 254, 0, 0, 1, -1},
-                    ColourCase{255, 1, 255, 0, 1, -1}, ColourCase{255, 255, 1, 0, 1, -1},
-                    ColourCase{0, 0, 1, 0, 1, -1}, ColourCase{1, 1, 1, 0, 1, -1}));
+INSTANTIATE_TEST_SUITE_P(Map, ColourCode, testing::ValuesIn(COLOUR_CODES), CaseName());
 
 TEST(Map, FinishLineIsTheRightmostBlackColumnWhateverItsRow)
 {
@@ -182,13 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"empty file", "", 0, 0},
                     ListCase{"long name skipped whole",
                              "3 " + std::string(300, 'q') + " NAME2 NAME3", 3, 2}),
-    [](const testing::TestParamInfo<ListCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(Map, ListNamesAreCutTo49Characters)
 {

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Powerup.h"
-#include "level_fixtures.h"
+#include "anim_fixture.h"
+#include "case_name.h"
 
 namespace {
 
@@ -18,9 +19,15 @@ CAnim fortyWide()
 }
 
 struct BoxCase {
+    const char* name;
     int bx, by, bw, bh;
     bool touches;
 };
+
+std::ostream& operator<<(std::ostream& out, const BoxCase& c)
+{
+    return out << c.name;
+}
 
 class ItemBox : public testing::TestWithParam<BoxCase> {};
 
@@ -34,18 +41,21 @@ TEST_P(ItemBox, InclusiveBounds)
     item.init();
 }
 
-INSTANTIATE_TEST_SUITE_P(Item, ItemBox,
-                         testing::Values(BoxCase{140, 100, 5, 5, true},   // x + w == bx
-                                         BoxCase{141, 100, 5, 5, false},
-                                         BoxCase{90, 100, 10, 5, true},   // bx + bw == x
-                                         BoxCase{89, 100, 10, 5, false},
-                                         BoxCase{100, 110, 5, 5, true},   // y + h == by
-                                         BoxCase{100, 111, 5, 5, false},
-                                         BoxCase{100, 80, 5, 20, true},   // by + bh == y
-                                         BoxCase{100, 80, 5, 19, false},
-                                         BoxCase{2147483600, 100, 2147483000, 5, false}));
+const BoxCase BOXES[] = {
+    {"box at the right edge", 140, 100, 5, 5, true},  // x + w == bx
+    {"box one past the right edge", 141, 100, 5, 5, false},
+    {"box ending at the left edge", 90, 100, 10, 5, true},  // bx + bw == x
+    {"box ending one before the left edge", 89, 100, 10, 5, false},
+    {"box at the bottom edge", 100, 110, 5, 5, true},  // y + h == by
+    {"box one below the bottom edge", 100, 111, 5, 5, false},
+    {"box ending at the top edge", 100, 80, 5, 20, true},  // by + bh == y
+    {"box ending one above the top edge", 100, 80, 5, 19, false},
+    {"box whose right edge overflows", 2147483600, 100, 2147483000, 5, false},
+};
 
-TEST(Item, CollectedItemIsGoneForTestsMovesAndDrawing)
+INSTANTIATE_TEST_SUITE_P(Item, ItemBox, testing::ValuesIn(BOXES), CaseName());
+
+TEST(Item, CollectedItemIsGoneForCollisionsMovesAndDrawing)
 {
     Powerup item;
     item.create(fortyWide(), 0, 0, 0);

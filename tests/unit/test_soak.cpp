@@ -10,8 +10,8 @@
 
 #include "Bot.h"
 #include "driver.h"
-#include "level_fixture.h"
 #include "main.h"
+#include "scratch_directory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_SANITIZED 1
@@ -57,13 +57,8 @@ class Soak : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = freshDirectory("ransom_soak");
-        for (const char* name : {"data.dat", "map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp",
-                                 "anims.txt", "animations"}) {
-            std::string target = std::string(GAME_DATA_DIR) + "/" + name;
-            ASSERT_EQ(symlink(target.c_str(), (dir + "/" + name).c_str()), 0) << target;
-        }
-        inside.reset(new WorkingDirectory(dir));
+        ASSERT_TRUE(linkGameFiles(dir.path())) << dir.path();
+        inside.reset(new WorkingDirectory(dir.path()));
         ASSERT_TRUE(driverStartup("data.dat"));
         gameState = 0;
         selected = 0;
@@ -76,11 +71,9 @@ protected:
             unload_datafile(data);
         data = nullptr;
         inside.reset();
-        std::string command = "rm -rf " + dir;
-        EXPECT_EQ(std::system(command.c_str()), 0);
     }
 
-    std::string dir;
+    ScratchDirectory dir{"ransom-soak-"};
     std::unique_ptr<WorkingDirectory> inside;
 };
 

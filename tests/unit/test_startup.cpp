@@ -9,6 +9,7 @@
 
 #include "fake_data.h"
 #include "main.h"
+#include "scratch_directory.h"
 #include "standards.h"
 
 TEST(MainDatafileCheck, AcceptsSixteenObjectsOfTheRightTypes)
@@ -50,26 +51,17 @@ static std::string readFile(const std::string& path)
 
 // The log is opened once per process and written when the process ends, so
 // each case runs in a fresh child process (gtest's threadsafe style re-runs
-// the test there). The child finds the parent's directory in the environment.
-static std::string sharedDirectory()
-{
-    if (const char* inherited = std::getenv("RANSOM_LOG_TEST_DIR"))
-        return inherited;
-    char pattern[] = "/tmp/ransomlogXXXXXX";
-    std::string dir = mkdtemp(pattern);
-    setenv("RANSOM_LOG_TEST_DIR", dir.c_str(), 1);
-    return dir;
-}
-
+// the test there), which writes into the test's own directory.
 class Log : public testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    void TearDown() override { unsetenv("RANSOM_LOG_TEST_DIR"); }
+
+    ScratchDirectory scratch{"ransom-log-", "RANSOM_LOG_TEST_DIR"};
+    const std::string& dir = scratch.path();
 };
 
 TEST_F(Log, LinesEndInANewlineAndMessagesWithOneLeaveAnEmptyLine)
 {
-    std::string dir = sharedDirectory();
     EXPECT_EXIT(
         {
             if (chdir(dir.c_str()) != 0)
@@ -85,7 +77,6 @@ TEST_F(Log, LinesEndInANewlineAndMessagesWithOneLeaveAnEmptyLine)
 
 TEST_F(Log, AnUnopenableLogIsSkipped)
 {
-    std::string dir = sharedDirectory();
     std::string blocker = dir + "/log.txt";
     mkdir(blocker.c_str(), 0700);  // a directory cannot be opened for writing
     struct stat info;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Tile.h"
+#include "case_name.h"
 
 namespace {
 
@@ -42,10 +43,16 @@ void drawDiscs(BITMAP* bmp, int seed, int life, int x, int y)
 }
 
 struct CreateCase {
+    const char* name;
     unsigned char shape, behavour;
     int life;
     bool drawn;
 };
+
+std::ostream& operator<<(std::ostream& out, const CreateCase& c)
+{
+    return out << c.name;
+}
 
 class TileCreate : public testing::TestWithParam<CreateCase> {};
 
@@ -71,9 +78,13 @@ TEST_P(TileCreate, LifeDiscsAndOneGeneratorValue)
     EXPECT_EQ(c.drawn, !drawn.blank());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tile, TileCreate,
-                         testing::Values(CreateCase{1, 1, 3, true}, CreateCase{1, 2, 2, true},
-                                         CreateCase{0, 1, 3, false}));
+const CreateCase TILES[] = {
+    {"cloud", 1, 1, 3, true},
+    {"crumbling cloud", 1, 2, 2, true},
+    {"sky", 0, 1, 3, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tile, TileCreate, testing::ValuesIn(TILES), CaseName());
 
 TEST(Tile, CrumblingCloudLosesItsLastDiscFirstThenVanishes)
 {

@@ -1,37 +1,7 @@
-#include "level_fixtures.h"
+#include "anim_fixture.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <unistd.h>
-
-std::string fixturePath(const std::string& name)
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/ransom_level_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        dir = made ? made : "/tmp";
-        // Forked death-test children exit through here too; only the process
-        // that made the directory removes it.
-        static pid_t maker = getpid();
-        if (made)
-            atexit([] {
-                if (getpid() == maker)
-                    (void)!system(("rm -rf " + dir).c_str());
-            });
-    }
-    return dir + "/" + name;
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "w");
-    if (!file)
-        return;
-    fputs(text.c_str(), file);
-    fclose(file);
-}
 
 BITMAP* makeFrame(int w, int h, int colour)
 {

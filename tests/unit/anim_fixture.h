@@ -1,18 +1,15 @@
-// Small files the animation and level tests make for themselves: frame
-// datafiles (bitmaps saved and packed with Allegro's dat tool), animation
-// descriptions, item lists and level pictures, all in one temp directory.
-#ifndef LEVEL_FIXTURES_H
-#define LEVEL_FIXTURES_H
+// Animation files the tests make for themselves in the process's scratch
+// directory: frame datafiles (bitmaps saved and packed with Allegro's dat
+// tool), animation descriptions and the item lists that name them.
+#ifndef ANIM_FIXTURE_H
+#define ANIM_FIXTURE_H
 
 #include <allegro.h>
 
 #include <string>
 #include <vector>
 
-// The test run's own temp directory, made on first use.
-std::string fixturePath(const std::string& name);
-
-void writeText(const std::string& path, const std::string& text);
+#include "scratch_directory.h"
 
 // A w by h bitmap of one colour whose leftmost column is mask pink.
 BITMAP* makeFrame(int w, int h, int colour);
