@@ -716,6 +716,24 @@ TEST_F(ItemListDamage, FlippedBitsLoadAtMostTheFiveItems)
     destroy_bitmap(level);
 }
 
+// Every cell an item, on a picture a row taller than a level: 99 items live
+// with their frames, and the 7901 after them, each put in the last slot in
+// turn, load none.
+TEST_F(ItemListDamage, ALevelOfNothingButItemsLoadsFramesFor99)
+{
+    BITMAP* level = create_bitmap_ex(32, Map::COLUMNS, Map::ROWS + 1);
+    clear_to_color(level, makecol32(0, 255, 0));
+    std::unique_ptr<Map> map(new Map);
+    ASSERT_TRUE(map->create(level, "anims.txt"));
+    destroy_bitmap(level);
+    EXPECT_EQ(map->retPowerupCount(), 99);
+    EXPECT_EQ(itemsWithFrames(map.get()), 99);
+    Powerup* last = map->retPowerup(Map::SLOTS - 1);
+    EXPECT_EQ(last->retX(), Map::CELL * 399 - Map::CELL);
+    EXPECT_EQ(last->retY(), Map::CELL * 19 - Map::CELL);
+    EXPECT_FALSE(last->retAnim().retLoaded());
+}
+
 // ---- animation descriptions and frame datafiles ----
 
 const char* const ANIMATIONS[] = {"pirate", "lep", "speed_up", "speed_down", "jump_up", "jump_down", "decoy"};
