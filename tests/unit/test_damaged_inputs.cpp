@@ -817,6 +817,22 @@ void loadWithFrames(CAnim* anim, const char* name, const Bytes& frames)
     anim->create(writeBytes("frames.anm", text).c_str());
 }
 
+// An item's description pointed at eight frames of 2000 by 2000: far past
+// what one animation may take, refused before anything is loaded.
+TEST_F(AnimationDamage, HugeFramesAreRefused)
+{
+    std::string frames = makeBlankFrames("huge", std::vector<std::pair<int, int>>(8, {2000, 2000}));
+    ASSERT_FALSE(frames.empty());
+    Bytes text = readBytes("animations/speed_up.anm");
+    std::string original = "animations/speed_up.dat";
+    text.replace(text.find(original), original.size(), frames);
+    CAnim anim;
+    anim.create(writeBytes("huge.anm", text).c_str());
+    expectRefused(&anim, "eight frames of 2000 by 2000");
+    anim.destroy();
+    std::remove(frames.c_str());
+}
+
 TEST_F(AnimationDamage, CutFramesAreRefused)
 {
     std::mt19937 random(42);
