@@ -3,7 +3,8 @@
 // every frame into a bitmap of its own plus a mirrored copy, so drawing is a
 // single masked blit either way. Held by value: copies share the frames and
 // play on their own. Nothing is released unless destroy is called, and then
-// for every copy at once. One move is one logic step.
+// for every copy at once. One move is one logic step. Frames larger than
+// 1024 by 1024, or frame datafiles taking more than 16 MiB, are refused.
 #ifndef CANIM_H
 #define CANIM_H
 

@@ -4,13 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
-
-// A level picture is a few kilobytes; anything far larger is refused, which
-// also bounds the time spent on a damaged one.
-const long MAX_FILE_BYTES = 16L * 1024 * 1024;
 
 struct Colour {
     unsigned char r, g, b;
@@ -18,14 +16,25 @@ struct Colour {
 
 const Colour SKY = {255, 255, 255};
 
-// The file's bytes; every read outside them answers 0 and callers check
-// `has` before trusting a block.
+// The file's bytes, mapped rather than read: a picture may be far larger
+// than the few rows and columns a level uses, and only the pages touched are
+// read. Every read outside them answers 0 and callers check `has` before
+// trusting a block.
 struct Bytes {
-    std::vector<unsigned char> data;
+    const unsigned char* data = nullptr;
+    uint64_t size = 0;
 
+    Bytes() = default;
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes()
+    {
+        if (data)
+            munmap(const_cast<unsigned char*>(data), size);
+    }
     bool has(uint64_t offset, uint64_t count) const
     {
-        return offset <= data.size() && count <= data.size() - offset;
+        return offset <= size && count <= size - offset;
     }
     unsigned u8(uint64_t offset) const { return has(offset, 1) ? data[offset] : 0; }
     unsigned u16(uint64_t offset) const { return u8(offset) | u8(offset + 1) << 8; }
@@ -41,12 +50,16 @@ bool readFile(const char* path, Bytes* bytes)
     FILE* file = fopen(path, "rb");
     if (!file)
         return false;
-    bool ok = fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? ftell(file) : -1;
-    ok = size > 0 && size <= MAX_FILE_BYTES && fseek(file, 0, SEEK_SET) == 0;
+    struct stat status;
+    bool ok = fstat(fileno(file), &status) == 0 && status.st_size > 0;
     if (ok) {
-        bytes->data.resize(static_cast<size_t>(size));
-        ok = fread(bytes->data.data(), 1, bytes->data.size(), file) == bytes->data.size();
+        void* mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE,
+                            fileno(file), 0);
+        ok = mapped != MAP_FAILED;
+        if (ok) {
+            bytes->data = static_cast<const unsigned char*>(mapped);
+            bytes->size = static_cast<uint64_t>(status.st_size);
+        }
     }
     fclose(file);
     return ok;
@@ -61,9 +74,8 @@ public:
         : bmp(create_bitmap_ex(32, static_cast<int>(w < maxW ? w : maxW),
                                static_cast<int>(h < maxH ? h : maxH)))
     {
-        // What a file leaves unpainted (skipped in a run-length picture) is sky.
         if (bmp)
-            clear_to_color(bmp, makecol32(SKY.r, SKY.g, SKY.b));
+            fill(SKY);
     }
     ~Canvas()
     {
@@ -71,6 +83,7 @@ public:
             destroy_bitmap(bmp);
     }
     bool ok() const { return bmp != nullptr; }
+    void fill(Colour c) { clear_to_color(bmp, makecol32(c.r, c.g, c.b)); }
     int64_t w() const { return bmp->w; }
     int64_t h() const { return bmp->h; }
     bool holdsRow(int64_t y) const { return y >= 0 && y < bmp->h; }
@@ -124,14 +137,18 @@ struct BmpHeader {
     Colour palette[256];
 };
 
+uint32_t paletteEntries(unsigned bpp, uint32_t used)
+{
+    if (bpp > 8)
+        return 0;
+    uint32_t count = 1u << bpp;
+    return used > 0 && used < count ? used : count;
+}
+
 bool readBmpPalette(const Bytes& f, uint64_t at, unsigned entrySize, uint32_t used, BmpHeader* bmp)
 {
     memset(bmp->palette, 0, sizeof bmp->palette);
-    if (bmp->bpp > 8)
-        return true;
-    uint32_t count = 1u << bmp->bpp;
-    if (used > 0 && used < count)
-        count = used;
+    uint32_t count = paletteEntries(bmp->bpp, used);
     if (!f.has(at, static_cast<uint64_t>(count) * entrySize))
         return false;
     for (uint32_t i = 0; i < count; i++) {
@@ -188,7 +205,15 @@ bool readBmpHeader(const Bytes& f, BmpHeader* bmp)
         bmp->masks[2] = 0x0000ff;
     }
     uint64_t palette = 14 + static_cast<uint64_t>(infoSize) + (fields && infoSize == 40 ? 12 : 0);
-    return readBmpPalette(f, palette, entrySize, used, bmp);
+    if (!readBmpPalette(f, palette, entrySize, used, bmp))
+        return false;
+    // An offset into the header or palette would read them as pixels; the
+    // pixels then start after the palette, where Allegro's reader takes them.
+    // An offset past it leaves a gap some writers make, and is kept.
+    uint64_t paletteEnd = palette + static_cast<uint64_t>(paletteEntries(bmp->bpp, used)) * entrySize;
+    if (bmp->pixels < paletteEnd)
+        bmp->pixels = paletteEnd;
+    return true;
 }
 
 Colour bmpPixel(const Bytes& f, const BmpHeader& bmp, uint64_t row, int64_t x)
@@ -287,8 +312,12 @@ BITMAP* readBmp(const Bytes& f, int maxW, int maxH)
     Canvas canvas(bmp.w, bmp.h < 0 ? -bmp.h : bmp.h, maxW, maxH);
     if (!canvas.ok())
         return nullptr;
-    bool ok = bmp.compression == 1 || bmp.compression == 2 ? decodeBmpRle(f, bmp, &canvas)
-                                                           : decodeBmpPlain(f, bmp, &canvas);
+    bool rle = bmp.compression == 1 || bmp.compression == 2;
+    // Pixels a run-length picture skips (line ends, jumps, an early end) are
+    // palette entry 0, as every other reader of the format takes them.
+    if (rle)
+        canvas.fill(bmp.palette[0]);
+    bool ok = rle ? decodeBmpRle(f, bmp, &canvas) : decodeBmpPlain(f, bmp, &canvas);
     return ok ? canvas.take() : nullptr;
 }
 
@@ -308,8 +337,8 @@ BITMAP* readPcx(const Bytes& f, int maxW, int maxH)
         return nullptr;
     Colour palette[256];
     if (planes == 1) {
-        uint64_t at = f.data.size() - 769;
-        if (f.data.size() < 128 + 769 || f.u8(at) != 12)
+        uint64_t at = f.size - 769;
+        if (f.size < 128 + 769 || f.u8(at) != 12)
             return nullptr;
         for (int i = 0; i < 256; i++)
             palette[i] = {static_cast<unsigned char>(f.u8(at + 1 + 3 * i)),
@@ -425,6 +454,18 @@ bool packetOnCanvas(const TgaHeader& tga, const Canvas& canvas, uint64_t done, u
     return lastRow >= keptFrom && firstRow <= keptTo;
 }
 
+// Uncoded pixels sit where their row and column say: only the kept ones are read.
+void decodeTgaPlain(const Bytes& f, const TgaHeader& tga, Canvas* canvas)
+{
+    unsigned size = (tga.bpp + 7) / 8;
+    for (int64_t y = 0; y < canvas->h(); y++) {
+        int64_t stored = tga.topFirst ? y : tga.h - 1 - y;
+        uint64_t row = tga.pixels + static_cast<uint64_t>(stored) * tga.w * size;
+        for (int64_t x = 0; x < canvas->w(); x++)
+            canvas->put(x, y, tgaPixel(f, tga, row + static_cast<uint64_t>(x) * size));
+    }
+}
+
 BITMAP* readTga(const Bytes& f, int maxW, int maxH)
 {
     TgaHeader tga;
@@ -436,19 +477,18 @@ BITMAP* readTga(const Bytes& f, int maxW, int maxH)
     unsigned size = (tga.bpp + 7) / 8;
     uint64_t total = static_cast<uint64_t>(tga.w) * tga.h;
     uint64_t at = tga.pixels;
-    bool coded = tga.type & 8;
-    if (!coded && !f.has(at, total * size))
-        return nullptr;
+    if (!(tga.type & 8)) {
+        if (!f.has(at, total * size))
+            return nullptr;
+        decodeTgaPlain(f, tga, &canvas);
+        return canvas.take();
+    }
     for (uint64_t done = 0; done < total;) {
-        unsigned count = 1;
-        bool repeat = false;
-        if (coded) {
-            if (!f.has(at, 1))
-                return nullptr;
-            unsigned packet = f.u8(at++);
-            count = (packet & 0x7f) + 1;
-            repeat = packet & 0x80;
-        }
+        if (!f.has(at, 1))
+            return nullptr;
+        unsigned packet = f.u8(at++);
+        unsigned count = (packet & 0x7f) + 1;
+        bool repeat = packet & 0x80;
         if (!f.has(at, static_cast<uint64_t>(repeat ? 1 : count) * size))
             return nullptr;
         if (!packetOnCanvas(tga, canvas, done, count)) {

@@ -4,7 +4,8 @@
 // Allegro's own loaders keep palettes at 6 bits (so 149 and 150 read alike)
 // and crash on truncated or damaged files; this reader checks every offset
 // against the file and refuses what it cannot read. Only the top-left
-// maxW by maxH pixels are kept: a level uses no more.
+// maxW by maxH pixels are kept, and where the format allows only they are
+// read, whatever the file's size: a level uses no more.
 #ifndef LEVELPICTURE_H
 #define LEVELPICTURE_H
 

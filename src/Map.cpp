@@ -140,7 +140,9 @@ bool Map::create(BITMAP* bmp, const char* animsFile)
 void Map::addPowerup(const char* animFile, int x, int y, int kind)
 {
     CAnim anim;
-    if (animFile && animFile[0])
+    // Once 99 items are live, the item goes into the last slot, which nothing
+    // ever draws, animates or tests: frames loaded for it would go unseen.
+    if (animFile && animFile[0] && nPowerups < LIVE_ITEMS)
         anim.create(animFile);
     // The slot takes the frames over; this copy goes without releasing them.
     powerups[nPowerups].create(anim, x, y, kind);

@@ -1,9 +1,10 @@
 // Level loading benchmark, headless. Makes its own level pictures and item
 // animation in a temp dir, then prints the load time of a level with 99
-// items and of one with none, the same work done by bare Allegro calls
-// (reading the picture, loading the item datafiles, making the frame and
-// mirrored bitmaps, keeping them until the next load) with the ratio, and the resident memory after 1 and
-// after 200 loads of the same level.
+// items, of one with none and of one whose every cell is an item, beside the
+// same work done by bare Allegro calls (reading the picture, loading the item
+// datafiles, making the frame and mirrored bitmaps, keeping them until the
+// next load) with the ratio, and the resident memory after 1 and after 200
+// loads of the same level.
 #include <allegro.h>
 
 #include <cerrno>
@@ -81,6 +82,11 @@ bool makeFixtures()
         save_bitmap(inDir(items ? "full.bmp" : "empty.bmp").c_str(), level, nullptr);
         destroy_bitmap(level);
     }
+    // Every cell an item, a row taller than a level: 99 live, 7901 dropped.
+    BITMAP* crowded = create_bitmap_ex(32, 400, 21);
+    clear_to_color(crowded, makecol32(0, 255, 0));
+    save_bitmap(inDir("crowded.bmp").c_str(), crowded, nullptr);
+    destroy_bitmap(crowded);
     return true;
 }
 
@@ -165,6 +171,7 @@ int main()
     static Map map;
     timeLevel(&map, "full.bmp", ITEMS);
     timeLevel(&map, "empty.bmp", 0);
+    timeLevel(&map, "crowded.bmp", ITEMS);
 
     std::string picture = inDir("full.bmp");
     std::string list = inDir("anims.txt");

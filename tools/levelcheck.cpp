@@ -7,10 +7,10 @@
 // no code (column, row, colour), and the items past the 99th, which the game
 // drops. It draws the whole level as the game draws it (sky, clouds, items;
 // the finish line, which the game does not show, is marked in red) into
-// FILE, a .png (through ImageMagick's convert) or .bmp/.pcx/.tga, by default
-// LEVEL's name with "-preview.png", scaled down by N (default 4). Then the
-// bot races the leprechaun on it, and so does a naive player who holds right
-// and jumps whenever he can; both results are given in logic steps.
+// FILE, a .png or .bmp/.pcx/.tga, by default LEVEL's name with
+// "-preview.png", scaled down by N (default 4). Then the bot races the
+// leprechaun on it, and so does a naive player who holds right and jumps
+// whenever he can; both results are given in logic steps.
 //
 // It runs in the game directory DIR (default: the current one), which holds
 // data.dat, anims.txt and the animations.
@@ -29,6 +29,7 @@
 #include "Race.h"
 #include "driver.h"
 #include "main.h"
+#include "pngout.h"
 
 namespace {
 
@@ -151,16 +152,9 @@ bool writePreview(const Options& o)
     BITMAP* small = create_bitmap(width / o.scale, height / o.scale);
     stretch_blit(level, small, 0, 0, width, height, 0, 0, small->w, small->h);
     destroy_bitmap(level);
-    std::string path = o.preview;
+    const std::string& path = o.preview;
     bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-    if (png)
-        path += ".bmp";
-    bool ok = save_bitmap(path.c_str(), small, nullptr) == 0;
-    if (ok && png) {
-        std::string command = "convert '" + path + "' '" + o.preview + "'";
-        ok = std::system(command.c_str()) == 0;
-        std::remove(path.c_str());
-    }
+    bool ok = png ? savePng(small, path.c_str()) : save_bitmap(path.c_str(), small, nullptr) == 0;
     if (ok)
         std::printf("preview: %s (%d by %d)\n", o.preview.c_str(), small->w, small->h);
     destroy_bitmap(small);

@@ -40,6 +40,38 @@ std::string makeFramesOfWidths(const std::string& name, const std::vector<int>& 
     return data;
 }
 
+namespace {
+
+std::string bigEndian(unsigned long value, int bytes)
+{
+    std::string text;
+    for (int i = bytes - 1; i >= 0; i--)
+        text += static_cast<char>(value >> (8 * i));
+    return text;
+}
+
+} // namespace
+
+std::string makeBlankFrames(const std::string& name, const std::vector<std::pair<int, int>>& sizes)
+{
+    std::string path = fixturePath(name + ".dat");
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return "";
+    std::string header = "slh.ALL." + bigEndian(sizes.size(), 4);
+    fwrite(header.data(), 1, header.size(), file);
+    for (const auto& size : sizes) {
+        long pixels = 3L * size.first * size.second;  // stored at 24 bits
+        std::string object = "BMP " + bigEndian(6 + pixels, 4) + bigEndian(6 + pixels, 4)
+                             + bigEndian(32, 2) + bigEndian(size.first, 2) + bigEndian(size.second, 2);
+        fwrite(object.data(), 1, object.size(), file);
+        fseek(file, pixels, SEEK_CUR);
+    }
+    long end = ftell(file);
+    fclose(file);
+    return truncate(path.c_str(), end) == 0 ? path : "";
+}
+
 std::string makeAnim(const std::string& name, int count, int speed, const std::string& data,
                      int first, int last)
 {

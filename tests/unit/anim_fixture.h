@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch_directory.h"
@@ -21,6 +22,11 @@ std::string makeFrameData(const std::string& name, const std::vector<BITMAP*>& f
 
 // Frames of the given widths, height 10, colours told apart by their green.
 std::string makeFramesOfWidths(const std::string& name, const std::vector<int>& widths);
+
+// An uncompressed datafile of black 32-bit frames of the given sizes, written
+// directly with the pixels left as a hole in the file: even huge frames cost
+// no disk and no time to make.
+std::string makeBlankFrames(const std::string& name, const std::vector<std::pair<int, int>>& sizes);
 
 // An animation description "count speed datafile first last".
 std::string makeAnim(const std::string& name, int count, int speed, const std::string& data,

@@ -3,8 +3,12 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CAnim.h"
 #include "anim_fixture.h"
@@ -308,6 +312,62 @@ TEST(Anim, DatafileWithAnotherTypeAmongTheFramesIsRefused)
     EXPECT_TRUE(anim.retLoaded());  // the bitmap alone is a good animation
     anim.destroy();
 }
+
+struct LimitCase {
+    const char* name;
+    std::vector<std::pair<int, int>> frames;
+    bool packed;  // compressed by dat, so the sizes show only once loaded
+    bool loads;
+};
+
+std::ostream& operator<<(std::ostream& out, const LimitCase& c)
+{
+    return out << c.name;
+}
+
+const std::vector<std::pair<int, int>> FOUR_LARGEST(4, {1024, 1024});
+
+// Frames up to 1024 by 1024, and 16 MiB for the datafile once loaded.
+const LimitCase LIMITS[] = {
+    {"a frame of 1024 by 1024", {{1024, 1024}}, false, true},
+    {"a frame of 1025 by 1", {{1025, 1}}, false, false},
+    {"a frame of 1 by 1025", {{1, 1025}}, false, false},
+    {"four frames of 1024 by 1024 make 16 MiB", FOUR_LARGEST, false, true},
+    {"and one pixel more is too much", {{1024, 1024}, {1024, 1024}, {1024, 1024}, {1024, 1024}, {1, 1}},
+     false, false},
+    {"a packed frame of 1024 by 1", {{1024, 1}}, true, true},
+    {"a packed frame of 1025 by 1", {{1025, 1}}, true, false},
+};
+
+class FrameLimits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(FrameLimits, BeyondThemTheAnimationIsRefused)
+{
+    const LimitCase& c = GetParam();
+    std::string data = makeBlankFrames("limits", c.frames);
+    ASSERT_FALSE(data.empty());
+    if (c.packed) {
+        ASSERT_EQ(0, system(("dat -c2 " + data + " > /dev/null").c_str()));
+    }
+    int count = static_cast<int>(c.frames.size());
+    CAnim anim;
+    anim.create(makeAnim("limits.anm", count, 1, data, 0, count - 1).c_str());
+    EXPECT_EQ(c.loads, anim.retLoaded());
+    if (c.loads) {
+        EXPECT_EQ(c.frames[0].first, anim.ret_first_w());
+    }
+    anim.destroy();
+    std::remove(data.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Anim, FrameLimits, testing::ValuesIn(LIMITS),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 // Allegro sizes a UTF-8 character by its first byte, so a name cut inside a
 // character has its end read past: such a name is refused even when a file

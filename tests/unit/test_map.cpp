@@ -402,6 +402,50 @@ TEST(Map, DrawsTheColumnsUnderTheScreen)
     destroy_bitmap(expected);
 }
 
+// Past the 99th, each item still goes into the last slot, which nothing
+// draws, animates or tests: its frames are never loaded. What the player
+// sees and the generator's draws are those of the same level with those
+// items painted in a colour that means nothing.
+TEST(Map, ItemsPastThe99thLoadNoFramesAndChangeNothingSeen)
+{
+    Picture crowded, plain;
+    for (int i = 0; i < 150; i++) {
+        crowded.paint(i / 20, i % 20, 0, 255, 0);
+        plain.paint(i / 20, i % 20, i < 99 ? 0 : 1, 255, 0);
+    }
+    srand(3);
+    std::unique_ptr<Map> map = loadedMap(crowded, fullList());
+    int next = rand();
+    srand(3);
+    std::unique_ptr<Map> reference = loadedMap(plain, fullList());
+    EXPECT_EQ(next, rand());
+
+    ASSERT_EQ(99, map->retPowerupCount());
+    EXPECT_TRUE(map->retPowerup(98)->retAnim().retLoaded());
+    Powerup* last = map->retPowerup(99);
+    EXPECT_EQ(1, last->retKind());
+    EXPECT_EQ(30 * 7 - 30, last->retX());  // the 150th: column 7, row 9
+    EXPECT_EQ(30 * 9 - 30, last->retY());
+    EXPECT_FALSE(last->retAnim().retLoaded());
+
+    BITMAP* drawn = create_bitmap_ex(32, 800, 600);
+    BITMAP* expected = create_bitmap_ex(32, 800, 600);
+    for (int step = 0; step < 3; step++) {
+        map->move();
+        reference->move();
+        clear_to_color(drawn, 0);
+        clear_to_color(expected, 0);
+        map->draw(drawn, 0, 0);
+        reference->draw(expected, 0, 0);
+        EXPECT_TRUE(sameBitmaps(drawn, expected)) << "step " << step;
+    }
+    destroy_bitmap(drawn);
+    destroy_bitmap(expected);
+    for (int i = 0; i < 100; i++)
+        EXPECT_EQ(reference->checkColWithPowerup(-30, -30, 300, 660),
+                  map->checkColWithPowerup(-30, -30, 300, 660)) << "test " << i;
+}
+
 TEST(Map, ItemsAnimateDrawAndReloadLeavesNothingOfTheLastLevel)
 {
     Picture first;
