@@ -6,6 +6,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "RegularFile.h"
+
 namespace {
 
 // A level picture is a few kilobytes; anything far larger is refused, which
@@ -38,7 +40,7 @@ struct Bytes {
 
 bool readFile(const char* path, Bytes* bytes)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = openRegularFile(path, "rb", MAX_FILE_BYTES);
     if (!file)
         return false;
     bool ok = fseek(file, 0, SEEK_END) == 0;

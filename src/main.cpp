@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DatafileCheck.h"
 #include "standards.h"
 
 std::atomic<int> msec{0};
@@ -77,11 +78,13 @@ static const char* typeName(int type)
     }
 }
 
-const char* mainDatafileProblem(const DATAFILE* datafile)
+const char* mainDatafileProblem(const DATAFILE* datafile, const char* refusal)
 {
     static char problem[120];
-    if (!datafile)
-        return "Error loading data.dat: the file is missing or unreadable";
+    if (!datafile) {
+        std::snprintf(problem, sizeof problem, "Error loading data.dat: %s", refusal);
+        return problem;
+    }
     int count = 0;
     while (count < DATA_OBJECTS && datafile[count].type != DAT_END)
         count++;
@@ -193,7 +196,7 @@ static bool createPages()
 static void loadMainDatafile(const char* path)
 {
     data = loadDatafileChecked(path);
-    const char* problem = mainDatafileProblem(data);
+    const char* problem = mainDatafileProblem(data, datafileRefusal());
     if (*problem)
         startupFailure(problem);
 }
