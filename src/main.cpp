@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DatafileCheck.h"
+#include "TuneCheck.h"
 #include "standards.h"
 
 std::atomic<int> msec{0};
@@ -689,11 +690,29 @@ void menuGraphics()
     pageFlipping();
 }
 
+// Allegro's player crashes or hangs on a damaged tune, so the tune is checked
+// once, against the instruments of the software synthesiser when that is
+// what plays it; a tune that fails is not played, and stderr says why.
+static bool tunePlayable()
+{
+    static int verdict = -1;
+    if (verdict < 0) {
+        InstrumentSet instruments = allInstruments();
+        if (midi_driver->id == MIDI_DIGMID)
+            readInstrumentSet(&instruments);
+        const char* problem = tuneProblem(static_cast<MIDI*>(data[MID_MUSIC].dat), instruments);
+        if (*problem)
+            std::fprintf(stderr, "ransomrun: the music of data.dat is not played: %s\n", problem);
+        verdict = *problem ? 0 : 1;
+    }
+    return verdict == 1;
+}
+
 // Without a MIDI driver there is nothing to hear, and the headless driver has
 // no timer for the player to hook into.
 static void startMusic()
 {
-    if (midi_driver && midi_driver->id != MIDI_NONE)
+    if (midi_driver && midi_driver->id != MIDI_NONE && tunePlayable())
         play_midi(static_cast<MIDI*>(data[MID_MUSIC].dat), TRUE);
 }
 
