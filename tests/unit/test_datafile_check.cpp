@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "DatafileCheck.h"
+#include "level_fixtures.h"
 
+// The test run's own temp directory, removed when the run ends.
 static std::string workDir()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/ransomdatXXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    return dir;
+    std::string dir = fixturePath("");
+    return dir.substr(0, dir.size() - 1);
 }
 
 static void writeWave(const std::string& path, int channels = 1, int bits = 8)
