@@ -743,6 +743,23 @@ TEST_P(SpecialFiles, AnItemListOrANameInItLoadsNothing)
               0);
 }
 
+// Text files far larger than any description or item list are not read: a
+// valid file padded with blanks past 64 KiB loads nothing.
+class TextFileLimits : public InGameDirectory {};
+
+TEST_F(TextFileLimits, OversizedFilesAreNotRead)
+{
+    const Bytes padding(64 * 1024, ' ');
+    CAnim anim;
+    anim.create(writeBytes("padded.anm", padding + readBytes("animations/decoy.anm")).c_str());
+    EXPECT_FALSE(anim.retLoaded());
+    BITMAP* level = oneOfEachItem();
+    std::unique_ptr<Map> map(new Map);
+    ASSERT_TRUE(map->create(level, writeBytes("padded.txt", padding + readBytes("anims.txt")).c_str()));
+    EXPECT_EQ(map->retPowerupCount(), 0);
+    destroy_bitmap(level);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles, testing::ValuesIn(SPECIAL_FILES),
                          [](const testing::TestParamInfo<SpecialFile>& info) {
                              std::string name = info.param.name;
