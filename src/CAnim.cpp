@@ -1,6 +1,7 @@
 #include "CAnim.h"
 
-#include "standards.h"
+#include "DatafileCheck.h"
+#include "RegularFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -12,6 +13,8 @@ namespace {
 
 // Longest datafile path a description may name.
 const int PATH_CHARS = 255;
+// A description is five short fields; anything far larger is no description.
+const long DESCRIPTION_BYTES = 64 * 1024;
 
 struct Description {
     int count;
@@ -49,7 +52,7 @@ bool readInt(FILE* file, int* value)
 
 bool readDescription(const char* path, Description* d)
 {
-    FILE* file = fopen(path, "r");
+    FILE* file = openRegularFile(path, "r", DESCRIPTION_BYTES);
     if (!file)
         return false;
     bool ok = readInt(file, &d->count) && readInt(file, &d->speed)

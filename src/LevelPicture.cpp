@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "RegularFile.h"
+
 namespace {
 
 struct Colour {
@@ -47,7 +49,7 @@ struct Bytes {
 
 bool readFile(const char* path, Bytes* bytes)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = openRegularFile(path, "rb", MAX_FILE_BYTES);
     if (!file)
         return false;
     struct stat status;

@@ -7,6 +7,7 @@
 
 #include "LevelCode.h"
 #include "LevelPicture.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ const int LIST_NAMES = 20;
 const int NAME_CHARS = 49;
 const int VISIBLE_COLUMNS = 28;
 const int VISIBLE_ROWS = 22;
+// The count and twenty short names; anything far larger is no item list.
+const long LIST_BYTES = 64 * 1024;
 
 struct ItemList {
     int count;
@@ -39,7 +42,7 @@ void readItemList(const char* path, ItemList* list)
     list->count = 0;
     for (int i = 0; i < LIST_NAMES; i++)
         list->names[i][0] = '\0';
-    FILE* file = path ? fopen(path, "r") : nullptr;
+    FILE* file = openRegularFile(path, "r", LIST_BYTES);
     if (!file)
         return;
     char token[NAME_CHARS + 1];

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DatafileCheck.h"
+#include "TuneCheck.h"
 #include "standards.h"
 
 std::atomic<int> msec{0};
@@ -68,11 +70,13 @@ static const char* typeName(int type)
     }
 }
 
-const char* mainDatafileProblem(const DATAFILE* datafile)
+const char* mainDatafileProblem(const DATAFILE* datafile, const char* refusal)
 {
     static char problem[120];
-    if (!datafile)
-        return "Error loading data.dat: the file is missing or unreadable";
+    if (!datafile) {
+        std::snprintf(problem, sizeof problem, "Error loading data.dat: %s", refusal);
+        return problem;
+    }
     int count = 0;
     while (count < DATA_OBJECTS && datafile[count].type != DAT_END)
         count++;
@@ -184,7 +188,7 @@ static bool createPages()
 static void loadMainDatafile(const char* path)
 {
     data = loadDatafileChecked(path);
-    const char* problem = mainDatafileProblem(data);
+    const char* problem = mainDatafileProblem(data, datafileRefusal());
     if (*problem)
         startupFailure(problem);
 }
@@ -678,11 +682,29 @@ void menuGraphics()
     pageFlipping();
 }
 
+// Allegro's player crashes or hangs on a damaged tune, so the tune is checked
+// once, against the instruments of the software synthesiser when that is
+// what plays it; a tune that fails is not played, and stderr says why.
+static bool tunePlayable()
+{
+    static int verdict = -1;
+    if (verdict < 0) {
+        InstrumentSet instruments = allInstruments();
+        if (midi_driver->id == MIDI_DIGMID)
+            readInstrumentSet(&instruments);
+        const char* problem = tuneProblem(static_cast<MIDI*>(data[MID_MUSIC].dat), instruments);
+        if (*problem)
+            std::fprintf(stderr, "ransomrun: the music of data.dat is not played: %s\n", problem);
+        verdict = *problem ? 0 : 1;
+    }
+    return verdict == 1;
+}
+
 // Without a MIDI driver there is nothing to hear, and the headless driver has
 // no timer for the player to hook into.
 static void startMusic()
 {
-    if (midi_driver && midi_driver->id != MIDI_NONE)
+    if (midi_driver && midi_driver->id != MIDI_NONE && tunePlayable())
         play_midi(static_cast<MIDI*>(data[MID_MUSIC].dat), TRUE);
 }
 

@@ -109,8 +109,10 @@ const int loopForever = INT_MAX;
 extern long logicSteps;
 extern long drawnFrames;
 void mainLoop(float next, int stopAtMsec);
-// Empty when the datafile holds every object the game uses, else what is wrong.
-const char* mainDatafileProblem(const DATAFILE* datafile);
+// Empty when the datafile holds every object the game uses, else what is
+// wrong; refusal says why a datafile that did not load was refused.
+const char* mainDatafileProblem(const DATAFILE* datafile,
+                                const char* refusal = "the file is missing or unreadable");
 
 // Without a display, for tests and tools: memory pages, the datafile, phrases.
 bool headlessStartup(const char* datafilePath);

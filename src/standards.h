@@ -6,11 +6,6 @@
 // When log.txt cannot be opened the game runs on without a log.
 void toLog(const char* msg);
 
-// load_datafile, but only after the whole file has been walked and found
-// sound: Allegro's own loader crashes on truncated or damaged files.
-struct DATAFILE;
-DATAFILE* loadDatafileChecked(const char* path);
-
 // The argument with its sign dropped; -0.0 and NaN come back unchanged.
 float abval(float value);
 

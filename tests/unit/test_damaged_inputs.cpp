@@ -7,7 +7,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -22,12 +25,12 @@
 #include <vector>
 
 #include "CAnim.h"
+#include "DatafileCheck.h"
 #include "LevelPicture.h"
 #include "Map.h"
 #include "anim_fixture.h"
 #include "case_name.h"
 #include "main.h"
-#include "standards.h"
 
 namespace {
 
@@ -120,7 +123,7 @@ std::vector<ObjectSpan> objectSpans(const Bytes& b)
 std::string mainDatafileVerdict(const Bytes& bytes)
 {
     DATAFILE* data = loadDatafileChecked(writeBytes("data.dat", bytes).c_str());
-    std::string problem = mainDatafileProblem(data);
+    std::string problem = mainDatafileProblem(data, datafileRefusal());
     if (data)
         unload_datafile(data);
     return problem;
@@ -285,6 +288,43 @@ TEST_F(MainDatafileDamage, FlippedPixelsAreAccepted)
     }
     const ObjectSpan& menu = spans.back();
     EXPECT_EQ(mainDatafileVerdict(flipped(whole, menu.payload + 6, menu.end, &random)), "");
+}
+
+// Objects the game does not use, of kinds Allegro reads, after the sixteen:
+// the game starts.
+Bytes withObjectAdded(const Bytes& file, const Bytes& object)
+{
+    Bytes bytes = file + object;
+    return bytes.replace(8, 4, bigEndianBytes(bigEndian(file, 8) + 1));
+}
+
+// A 2 by 1 run-length sprite of 32 bits: one run of two pixels, the row's end.
+Bytes rleSpriteObject()
+{
+    Bytes payload = Bytes("\x00\x20\x00\x02\x00\x01", 6) + bigEndianBytes(16)
+                    + Bytes("\x02\x00\x00\x00", 4) + "abcdef" + Bytes("\xff\x00\xff\x00", 4);
+    return "RLE " + bigEndianBytes(payload.size()) + bigEndianBytes(payload.size()) + payload;
+}
+
+Bytes fixedFontObject()
+{
+    Bytes payload = Bytes("\x00\x08", 2) + Bytes(224 * 8, '\x3c');
+    return "FONT" + bigEndianBytes(payload.size()) + bigEndianBytes(payload.size()) + payload;
+}
+
+TEST_F(MainDatafileDamage, ObjectsAfterTheSixteenOfKindsAllegroReadsAreAccepted)
+{
+    EXPECT_EQ(mainDatafileVerdict(withObjectAdded(compact, rleSpriteObject())), "");
+    EXPECT_EQ(mainDatafileVerdict(withObjectAdded(compact, fixedFontObject())), "");
+}
+
+// A file that is there is never called missing: a cut names the object.
+TEST_F(MainDatafileDamage, ARefusalNamesTheDamagedObject)
+{
+    const ObjectSpan& plus = compactSpans[BMP_PLUS];
+    EXPECT_EQ(mainDatafileVerdict(compact.substr(0, plus.payload + 5)),
+              "Error loading data.dat: the file is damaged at object 6");
+    EXPECT_EQ(mainDatafileVerdict("not a datafile"), "Error loading data.dat: the file is not an Allegro datafile");
 }
 
 // ---- level pictures ----
@@ -856,5 +896,167 @@ TEST_F(AnimationDamage, FlippedFramesAreRefusedOrPlay)
         }
     }
 }
+
+// A run-length sprite after the frames is not a frame and harms nothing.
+TEST_F(AnimationDamage, FramesFollowedByARunLengthSpriteStillPlay)
+{
+    for (const char* name : {"pirate", "decoy"}) {
+        Bytes frames = readBytes(std::string("animations/") + name + ".dat");
+        CAnim anim;
+        loadWithFrames(&anim, name, withObjectAdded(frames, rleSpriteObject()));
+        EXPECT_TRUE(anim.retLoaded()) << name;
+        expectPlayable(&anim, name);
+        anim.destroy();
+    }
+}
+
+// Frames kept inside another datafile, named the way load_datafile takes it:
+// "outer.dat#FRAMES".
+TEST_F(AnimationDamage, FramesNamedInsideAnotherDatafilePlay)
+{
+    Bytes frames = readBytes("animations/decoy.dat");
+    ASSERT_EQ(frames.substr(0, 8), "slh.ALL.");
+    Bytes inner = frames.substr(8);
+    Bytes outer = Bytes("slh.ALL.") + bigEndianBytes(1) + "propNAME" + bigEndianBytes(6) + "FRAMES" + "FILE"
+                  + bigEndianBytes(inner.size()) + bigEndianBytes(inner.size()) + inner;
+    std::string path = writeBytes("outer.dat", outer);
+    Bytes text = readBytes("animations/decoy.anm");
+    text.replace(text.find("animations/decoy.dat"), std::string("animations/decoy.dat").size(), path + "#FRAMES");
+    CAnim anim;
+    anim.create(writeBytes("named.anm", text).c_str());
+    EXPECT_TRUE(anim.retLoaded());
+    expectPlayable(&anim, "decoy inside outer.dat");
+    anim.destroy();
+}
+
+// ---- special files in place of the game's files ----
+
+// Runs work in a child process, so that a loader that never returns is seen
+// rather than waited for: the child's verdict, or -1 when it did not end
+// within a minute (the work itself takes milliseconds) or crashed.
+int verdictInChild(const std::function<bool()>& work)
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    for (int tenth = 0; tenth < 600; tenth++) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(100000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+// A FIFO with no writer (opening it for reading waits for one) and links to
+// devices that never run dry.
+struct SpecialFile {
+    const char* name;
+    const char* target;  // the link's target; null for a FIFO
+};
+
+std::ostream& operator<<(std::ostream& out, const SpecialFile& c)
+{
+    return out << c.name;
+}
+
+const SpecialFile SPECIAL_FILES[] = {
+    {"FIFO", nullptr},
+    {"link to dev zero", "/dev/zero"},
+    {"link to dev urandom", "/dev/urandom"},
+};
+
+std::string makeSpecial(const SpecialFile& kind, const std::string& name)
+{
+    std::string path = fixturePath(name);
+    unlink(path.c_str());
+    int made = kind.target ? symlink(kind.target, path.c_str()) : mkfifo(path.c_str(), 0600);
+    EXPECT_EQ(made, 0) << path;
+    return path;
+}
+
+class SpecialFiles : public InGameDirectory, public testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(SpecialFiles, DataDatIsRefusedAsNotARegularFile)
+{
+    std::string path = makeSpecial(GetParam(), "special_data.dat");
+    EXPECT_EQ(verdictInChild([&] {
+                  DATAFILE* data = loadDatafileChecked(path.c_str());
+                  return !data && std::string(mainDatafileProblem(data, datafileRefusal()))
+                                      == "Error loading data.dat: the file is not a regular file";
+              }),
+              0);
+}
+
+TEST_P(SpecialFiles, AnAnimationOrItsFramesAreNotLoaded)
+{
+    std::string anm = makeSpecial(GetParam(), "special.anm");
+    std::string frames = makeSpecial(GetParam(), "special_frames.dat");
+    std::string naming = makeAnim("names_special.anm", 1, 0, frames, 0, 0);
+    EXPECT_EQ(verdictInChild([&] {
+                  CAnim first, second;
+                  first.create(anm.c_str());
+                  second.create(naming.c_str());
+                  return !first.retLoaded() && !second.retLoaded();
+              }),
+              0);
+}
+
+TEST_P(SpecialFiles, AMapPictureIsNotLoaded)
+{
+    std::string picture = makeSpecial(GetParam(), "special_map.bmp");
+    EXPECT_EQ(verdictInChild([&] {
+                  std::unique_ptr<Map> map(new Map);
+                  return !map->create(picture.c_str(), "anims.txt") && map->retFinishPos() == 0;
+              }),
+              0);
+}
+
+// A list that is no file places no items; a name in the list that is no
+// file places its item without a picture.
+TEST_P(SpecialFiles, AnItemListOrANameInItLoadsNothing)
+{
+    std::string list = makeSpecial(GetParam(), "special_anims.txt");
+    std::string anm = makeSpecial(GetParam(), "special_item.anm");
+    std::string naming = makeList("names_special.txt", "5", {anm, anm, anm, anm, anm});
+    EXPECT_EQ(verdictInChild([&] {
+                  BITMAP* level = oneOfEachItem();
+                  std::unique_ptr<Map> map(new Map);
+                  bool ok = map->create(level, list.c_str()) && map->retPowerupCount() == 0;
+                  ok = ok && map->create(level, naming.c_str()) && map->retPowerupCount() == 5
+                       && itemsWithFrames(map.get()) == 0;
+                  destroy_bitmap(level);
+                  return ok;
+              }),
+              0);
+}
+
+// Text files far larger than any description or item list are not read: a
+// valid file padded with blanks past 64 KiB loads nothing.
+class TextFileLimits : public InGameDirectory {};
+
+TEST_F(TextFileLimits, OversizedFilesAreNotRead)
+{
+    const Bytes padding(64 * 1024, ' ');
+    CAnim anim;
+    anim.create(writeBytes("padded.anm", padding + readBytes("animations/decoy.anm")).c_str());
+    EXPECT_FALSE(anim.retLoaded());
+    BITMAP* level = oneOfEachItem();
+    std::unique_ptr<Map> map(new Map);
+    ASSERT_TRUE(map->create(level, writeBytes("padded.txt", padding + readBytes("anims.txt")).c_str()));
+    EXPECT_EQ(map->retPowerupCount(), 0);
+    destroy_bitmap(level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles, testing::ValuesIn(SPECIAL_FILES),
+                         [](const testing::TestParamInfo<SpecialFile>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "DatafileCheck.h"
 #include "scratch_directory.h"
-#include "standards.h"
 
 static std::string workDir()
 {
@@ -148,3 +149,284 @@ TEST(DatafileCheckSamples, StereoAndSixteenBitSamplesAreAccepted)
     EXPECT_TRUE(static_cast<SAMPLE*>(loaded[0].dat)->stereo);
     unload_datafile(loaded);
 }
+
+// ---- object kinds Allegro reads, in datafiles built byte by byte ----
+
+namespace {
+
+std::string bigEndian32(uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string bigEndian16(int v)
+{
+    return {char(v >> 8), char(v)};
+}
+
+std::string littleEndian32(uint32_t v)
+{
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+std::string littleEndian16(int v)
+{
+    return {char(v), char(v >> 8)};
+}
+
+// An object: its name property when named, its type, the chunk's stored and
+// unpacked sizes, its payload.
+std::string datafileObject(const std::string& type, const std::string& payload,
+                           const std::string& name = "")
+{
+    std::string named;
+    if (!name.empty())
+        named = "propNAME" + bigEndian32(name.size()) + name;
+    return named + type + bigEndian32(payload.size()) + bigEndian32(payload.size()) + payload;
+}
+
+// The objects of a datafile, or of a nested one: their count, then each.
+std::string datafileObjects(const std::vector<std::string>& objects)
+{
+    std::string all = bigEndian32(objects.size());
+    for (const std::string& object : objects)
+        all += object;
+    return all;
+}
+
+// An uncompressed datafile.
+std::string datafileBytes(const std::vector<std::string>& objects)
+{
+    return "slh.ALL." + datafileObjects(objects);
+}
+
+std::string bitmapPayload(int w, int h)
+{
+    return bigEndian16(32) + bigEndian16(w) + bigEndian16(h) + std::string(size_t(w * h * 3), '\x40');
+}
+
+std::string bitmapObject(int w, int h)
+{
+    return datafileObject("BMP ", bitmapPayload(w, h));
+}
+
+// Run-length rows of 32 bits: a count (negative skips), then that many
+// pixels, ending in the magenta marker; size is what the rows declare.
+std::string rle32(int w, int h, const std::vector<std::vector<int>>& rows, long size = -1)
+{
+    std::string body;
+    long units = 0;
+    for (const std::vector<int>& row : rows) {
+        for (int count : row) {
+            body += littleEndian32(uint32_t(count));
+            units++;
+            for (int p = 0; p < count; p++, units++)
+                body += "\x10\x20\x30";
+        }
+        body += littleEndian32(0xff00ff);
+        units++;
+    }
+    return bigEndian16(32) + bigEndian16(w) + bigEndian16(h) + bigEndian32(size < 0 ? units * 4 : size) + body;
+}
+
+std::string rle16(int w, int h, const std::vector<std::vector<int>>& rows)
+{
+    std::string body;
+    long units = 0;
+    for (const std::vector<int>& row : rows) {
+        for (int count : row) {
+            body += littleEndian16(count);
+            units++;
+            for (int p = 0; p < count; p++, units++)
+                body += littleEndian16(0x1234);
+        }
+        body += littleEndian16(0xf81f);
+        units++;
+    }
+    return bigEndian16(16) + bigEndian16(w) + bigEndian16(h) + bigEndian32(units * 2) + body;
+}
+
+// 8-bit rows are stored as they are kept: counts as signed bytes, 0 ends a row.
+std::string rle8(int w, int h, const std::string& rows)
+{
+    return bigEndian16(8) + bigEndian16(w) + bigEndian16(h) + bigEndian32(rows.size()) + rows;
+}
+
+// The old fixed layout: a height, then 224 glyphs of one byte per row.
+std::string fixedFont(int height, size_t cut = 0)
+{
+    std::string glyphs(size_t(224 * height) - cut, '\x18');
+    return bigEndian16(height) + glyphs;
+}
+
+// The old proportional layout: -1, then 8-bit glyph pictures to the end.
+std::string proportionalFont(int glyphs, size_t cut = 0)
+{
+    std::string font = bigEndian16(0xffff);
+    for (int g = 0; g < glyphs; g++)
+        font += bigEndian16(5) + bigEndian16(7) + std::string(35, '\x01');
+    return font.substr(0, font.size() - cut);
+}
+
+struct KindCase {
+    const char* name;
+    std::string object;
+    int type;        // the type of object 1 once loaded
+    bool accepted;
+};
+
+std::ostream& operator<<(std::ostream& out, const KindCase& c)
+{
+    return out << c.name;
+}
+
+
+const KindCase KIND_CASES[] = {
+    {"RLE sprite of 32 bits", datafileObject("RLE ", rle32(4, 2, {{2, -2}, {-1, 3}})), DAT_RLE_SPRITE, true},
+    {"RLE sprite of 16 bits", datafileObject("RLE ", rle16(4, 2, {{4}, {-4}})), DAT_RLE_SPRITE, true},
+    {"RLE sprite of 8 bits", datafileObject("RLE ", rle8(3, 2, std::string("\x02\x05\x05\xff\x00\xfd\x00", 7))),
+     DAT_RLE_SPRITE, true},
+    {"compiled sprite", datafileObject("CMP ", bitmapPayload(3, 2)), DAT_C_SPRITE, true},
+    {"mode-X compiled sprite", datafileObject("XCMP", bitmapPayload(3, 2)), DAT_XC_SPRITE, true},
+    {"font of the old fixed layout, 8 rows", datafileObject("FONT", fixedFont(8)), DAT_FONT, true},
+    {"font of the old fixed layout, 16 rows", datafileObject("FONT", fixedFont(16)), DAT_FONT, true},
+    {"font of the old proportional layout", datafileObject("FONT", proportionalFont(3)), DAT_FONT, true},
+    {"nested datafile holding an RLE sprite",
+     datafileObject("FILE", datafileObjects({datafileObject("RLE ", rle32(2, 1, {{2}}))})), DAT_FILE, true},
+    {"RLE row longer than the sprite", datafileObject("RLE ", rle32(4, 2, {{3, -2}, {4}})), DAT_RLE_SPRITE, false},
+    {"RLE rows larger than their declared size", datafileObject("RLE ", rle32(4, 2, {{4}, {4}}, 20)),
+     DAT_RLE_SPRITE, false},
+    {"RLE sprite with fewer rows than its height", datafileObject("RLE ", rle32(4, 3, {{4}, {4}})), DAT_RLE_SPRITE,
+     false},
+    {"8-bit RLE row without its end", datafileObject("RLE ", rle8(3, 2, std::string("\x02\x05\x05\x00\x01\x05", 6))),
+     DAT_RLE_SPRITE, false},
+    {"8-bit RLE run past the sprite's row", datafileObject("RLE ", rle8(2, 1, std::string("\x03\x05\x05\x05\x00", 5))),
+     DAT_RLE_SPRITE, false},
+    {"RLE sprite of 12 bits", datafileObject("RLE ", bigEndian16(12) + rle32(4, 1, {{4}}).substr(2)), DAT_RLE_SPRITE,
+     false},
+    {"font of the old fixed layout cut short", datafileObject("FONT", fixedFont(8, 1)), DAT_FONT, false},
+    {"font of the old proportional layout cut in a glyph", datafileObject("FONT", proportionalFont(3, 4)),
+     DAT_FONT, false},
+    {"proportional glyph of 20000 pixels a side",
+     datafileObject("FONT", bigEndian16(0xffff) + bigEndian16(20000) + bigEndian16(20000)), DAT_FONT, false},
+};
+
+class DatafileKinds : public testing::TestWithParam<KindCase> {};
+
+// Between two bitmaps, so the walk must also find its way past the object.
+TEST_P(DatafileKinds, AreLoadedWhenIntactAndRefusedWhenDamaged)
+{
+    const KindCase& c = GetParam();
+    std::string bytes = datafileBytes({bitmapObject(2, 2), c.object, bitmapObject(3, 1)});
+    DATAFILE* loaded = loadBytes(bytes);
+    if (!c.accepted) {
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_STREQ(datafileRefusal(), "the file is damaged at object 1");
+        if (loaded)
+            unload_datafile(loaded);
+        return;
+    }
+    ASSERT_NE(loaded, nullptr) << datafileRefusal();
+    EXPECT_EQ(loaded[1].type, c.type);
+    EXPECT_EQ(loaded[2].type, DAT_BITMAP);
+    EXPECT_EQ(static_cast<BITMAP*>(loaded[2].dat)->w, 3);
+    unload_datafile(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DatafileKinds, testing::ValuesIn(KIND_CASES),
+                         [](const testing::TestParamInfo<KindCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// A file of frames inside another: "outer.dat#FRAMES", nested names with '/'.
+std::string framesInside()
+{
+    std::string frames = datafileObjects({bitmapObject(4, 3), bitmapObject(5, 3)});
+    std::string sub = datafileObjects({datafileObject("FILE", frames, "FRAMES")});
+    return datafileBytes({bitmapObject(1, 1), datafileObject("FILE", frames, "FRAMES"),
+                          datafileObject("FILE", sub, "SUB")});
+}
+
+struct NamedCase {
+    const char* name;
+    const char* object;  // what follows "outer.dat#"
+    bool loads;
+};
+
+const NamedCase NAMED_CASES[] = {
+    {"a datafile object", "FRAMES", true},
+    {"its name in other case", "frames", true},
+    {"a datafile inside a datafile object", "SUB/FRAMES", true},
+    {"the same with a second hash", "SUB#FRAMES", true},
+    {"a name the file lacks", "NOTHERE", false},
+    {"a name inside an object that is no datafile", "FRAMES/FRAMES/X", false},
+};
+
+class DatafileNamedObject : public testing::TestWithParam<NamedCase> {};
+
+TEST_P(DatafileNamedObject, IsLoadedLikeAFile)
+{
+    const NamedCase& c = GetParam();
+    std::string bytes = framesInside();
+    std::string outer = workDir() + "/outer.dat";
+    std::ofstream(outer, std::ios::binary).write(bytes.data(), bytes.size());
+    DATAFILE* loaded = loadDatafileChecked((outer + "#" + c.object).c_str());
+    EXPECT_EQ(loaded != nullptr, c.loads) << datafileRefusal();
+    if (!loaded)
+        return;
+    ASSERT_EQ(loaded[0].type, DAT_BITMAP);
+    EXPECT_EQ(static_cast<BITMAP*>(loaded[1].dat)->w, 5);
+    EXPECT_EQ(loaded[2].type, DAT_END);
+    unload_datafile(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DatafileNamedObject, testing::ValuesIn(NAMED_CASES),
+                         [](const testing::TestParamInfo<NamedCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// Allegro's lookup reads each name into a 512-byte buffer: a longer one, or
+// a named object whose frames are damaged, is refused before it gets there.
+TEST(DatafileNamedObjectDamage, LongNamesAndDamagedObjectsAreRefused)
+{
+    std::string frames = datafileObjects({bitmapObject(4, 3)});
+    std::string damaged = frames.substr(0, frames.size() - 2);
+    const std::vector<std::string> files = {
+        datafileBytes({datafileObject("FILE", frames, std::string(600, 'N')),
+                       datafileObject("FILE", frames, "FRAMES")}),
+        datafileBytes({datafileObject("FILE", damaged, "FRAMES")}),
+    };
+    for (const std::string& bytes : files) {
+        std::string outer = workDir() + "/outer.dat";
+        std::ofstream(outer, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+        DATAFILE* loaded = loadDatafileChecked((outer + "#FRAMES").c_str());
+        EXPECT_EQ(loaded, nullptr);
+        if (loaded)
+            unload_datafile(loaded);
+    }
+}
+
+// What the refusal says: the file that is not there, the file that is no
+// datafile, the object that is damaged.
+TEST(DatafileRefusal, SaysWhatIsWrong)
+{
+    EXPECT_EQ(loadDatafileChecked("/nonexistent/data.dat"), nullptr);
+    EXPECT_STREQ(datafileRefusal(), "the file is missing or unreadable");
+    EXPECT_EQ(loadBytes("this is a text file\n"), nullptr);
+    EXPECT_STREQ(datafileRefusal(), "the file is not an Allegro datafile");
+    std::string bytes = datafileBytes({bitmapObject(2, 2), bitmapObject(2, 2), bitmapObject(2, 2)});
+    EXPECT_EQ(loadBytes(bytes.substr(0, bytes.size() - 1)), nullptr);
+    EXPECT_STREQ(datafileRefusal(), "the file is damaged at object 2");
+    EXPECT_EQ(loadDatafileChecked(workDir().c_str()), nullptr);
+    EXPECT_STREQ(datafileRefusal(), "the file is not a regular file");
+}
+
+} // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "level_fixtures.h"
+#include "scratch_directory.h"
 #include "pngout.h"
 
 namespace {

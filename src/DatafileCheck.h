@@ -1,0 +1,17 @@
+// DatafileCheck: load_datafile, but only after the file has been walked and
+// found intact: Allegro's own loader trusts every count and size it reads and
+// crashes on truncated or damaged files. Every kind of object Allegro reads
+// is walked (bitmaps, run-length and compiled sprites, samples, fonts of
+// every layout, tunes, nested datafiles, blocks), and a "file.dat#NAME" path
+// is looked up as Allegro looks it up. Only regular files are opened.
+#ifndef DATAFILECHECK_H
+#define DATAFILECHECK_H
+
+struct DATAFILE;
+DATAFILE* loadDatafileChecked(const char* path);
+
+// Why the last loadDatafileChecked gave null, in words that follow the
+// file's name ("the file is damaged at object 6"); "" after a load.
+const char* datafileRefusal();
+
+#endif
