@@ -1,5 +1,6 @@
 #include "LevelPicture.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,9 +48,11 @@ struct Bytes {
     int32_t s32(uint64_t offset) const { return static_cast<int32_t>(u32(offset)); }
 };
 
+// The file is mapped, not read, so a picture of any size its format allows is
+// taken; only the rows and columns the level uses are ever touched.
 bool readFile(const char* path, Bytes* bytes)
 {
-    FILE* file = openRegularFile(path, "rb", MAX_FILE_BYTES);
+    FILE* file = openRegularFile(path, "rb", LONG_MAX);
     if (!file)
         return false;
     struct stat status;

@@ -360,14 +360,7 @@ TEST_P(FrameLimits, BeyondThemTheAnimationIsRefused)
     std::remove(data.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Anim, FrameLimits, testing::ValuesIn(LIMITS),
-                         [](const testing::TestParamInfo<LimitCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Anim, FrameLimits, testing::ValuesIn(LIMITS), CaseName());
 
 // Allegro sizes a UTF-8 character by its first byte, so a name cut inside a
 // character has its end read past: such a name is refused even when a file

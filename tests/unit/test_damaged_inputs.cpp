@@ -1050,13 +1050,6 @@ TEST_F(TextFileLimits, OversizedFilesAreNotRead)
     destroy_bitmap(level);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles, testing::ValuesIn(SPECIAL_FILES),
-                         [](const testing::TestParamInfo<SpecialFile>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles, testing::ValuesIn(SPECIAL_FILES), CaseName());
 
 } // namespace

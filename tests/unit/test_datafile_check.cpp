@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DatafileCheck.h"
+#include "case_name.h"
 #include "scratch_directory.h"
 
 static std::string workDir()
@@ -333,14 +334,7 @@ TEST_P(DatafileKinds, AreLoadedWhenIntactAndRefusedWhenDamaged)
     unload_datafile(loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DatafileKinds, testing::ValuesIn(KIND_CASES),
-                         [](const testing::TestParamInfo<KindCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, DatafileKinds, testing::ValuesIn(KIND_CASES), CaseName());
 
 // A file of frames inside another: "outer.dat#FRAMES", nested names with '/'.
 std::string framesInside()
@@ -384,14 +378,7 @@ TEST_P(DatafileNamedObject, IsLoadedLikeAFile)
     unload_datafile(loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DatafileNamedObject, testing::ValuesIn(NAMED_CASES),
-                         [](const testing::TestParamInfo<NamedCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, DatafileNamedObject, testing::ValuesIn(NAMED_CASES), CaseName());
 
 // Allegro's lookup reads each name into a 512-byte buffer: a longer one, or
 // a named object whose frames are damaged, is refused before it gets there.

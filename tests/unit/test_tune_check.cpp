@@ -10,6 +10,8 @@
 
 #include "DatafileCheck.h"
 #include "TuneCheck.h"
+#include "case_name.h"
+#include "main.h"
 
 namespace {
 
@@ -103,20 +105,13 @@ TEST_P(TuneCheck, RefusesWhatThePlayerCannotPlay)
     EXPECT_STREQ(tuneProblem(tune.midi(), smallSet()), c.problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, TuneCheck, testing::ValuesIn(TUNE_CASES),
-                         [](const testing::TestParamInfo<TuneCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneCheck, testing::ValuesIn(TUNE_CASES), CaseName());
 
 // The patch set the build makes holds the tune's instruments and no others;
 // the game's tune passes against it.
 TEST(TuneCheckGame, TheGameTunePassesWithTheBuiltPatchSet)
 {
-    setenv("ALLEGRO", TEST_BUILD_DIR, 1);
+    setenv("ALLEGRO", PATCH_SET_DIR, 1);
     InstrumentSet set;
     ASSERT_TRUE(readInstrumentSet(&set));
     unsetenv("ALLEGRO");
@@ -127,7 +122,7 @@ TEST(TuneCheckGame, TheGameTunePassesWithTheBuiltPatchSet)
     EXPECT_FALSE(set.drums[35]);
     DATAFILE* data = loadDatafileChecked(GAME_DATA_DIR "/data.dat");
     ASSERT_NE(data, nullptr);
-    EXPECT_STREQ(tuneProblem(static_cast<MIDI*>(data[9].dat), set), "");
+    EXPECT_STREQ(tuneProblem(static_cast<MIDI*>(data[MID_MUSIC].dat), set), "");
     unload_datafile(data);
 }
 
