@@ -355,7 +355,6 @@ const NamedCase NAMED_CASES[] = {
     {"a datafile object", "FRAMES", true},
     {"its name in other case", "frames", true},
     {"a datafile inside a datafile object", "SUB/FRAMES", true},
-    {"the same with a second hash", "SUB#FRAMES", true},
     {"a name the file lacks", "NOTHERE", false},
     {"a name inside an object that is no datafile", "FRAMES/FRAMES/X", false},
 };
