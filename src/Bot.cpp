@@ -160,39 +160,73 @@ void step(Sim& s, const LevelView& level, int sideways, bool up, int stepNo)
     }
 }
 
+const int planSteps = horizon + tailSteps;
+
+// A plan as it stands before one of its steps: enough to play it on from
+// there.
+struct PlanPoint {
+    Sim s;
+    bool jumped;     // the plan's first jump has started
+    float progress;  // where it stood at the horizon
+};
+
 // Plans are compared by where they stand after the same number of steps.
 // Then each is played on up to the same place, so that a plan can neither
 // dodge an item or a fall by putting it off beyond the horizon nor meet more
 // of them for having run further; a fall that late counts less, since there
 // is still time to replan.
-float playPlan(Sim s, const LevelView& level, const Plan& plan)
+float score(const PlanPoint& p, int steps)
 {
-    bool jumped = false;
-    float progress = 0;
-    float tailEnd = s.body.pos.retXAsPos() + horizon * s.body.atts.maxSpeed + tailDistance;
-    int n = 0;
-    for (; n < horizon + tailSteps && !s.fallen && !s.finished; n++) {
+    const Sim& s = p.s;
+    if (s.finished)
+        return finishWorth - 100.0f * s.finishStep + s.itemScore;
+    if (s.fallen && steps <= horizon)
+        return -fallCost + s.body.pos.retXAsPos();
+    return p.progress + s.itemScore - (s.fallen ? lateFallCost : 0);
+}
+
+// Plays the plan on from point p, the one before step n, and scores it. With
+// a trail it keeps the point before every step it plays, trail[step], and
+// the step it stopped at, *end.
+float playFrom(PlanPoint p, int n, float tailEnd, const LevelView& level, const Plan& plan,
+               PlanPoint* trail = nullptr, int* end = nullptr)
+{
+    Sim& s = p.s;
+    for (; n < planSteps && !s.fallen && !s.finished; n++) {
+        if (trail)
+            trail[n] = p;
         float x = s.body.pos.retXAsPos();
         if (n == horizon)
-            progress = x + 4.0f * s.body.vel.retXAsPos();
+            p.progress = x + 4.0f * s.body.vel.retXAsPos();
         if (n > horizon && x >= tailEnd)
             break;
         int sideways = n < plan.sidewaysSteps ? plan.sideways : 0;
         bool up = false;
-        if (!jumped && plan.jumpAt >= 0 && n >= plan.jumpAt)
+        if (!p.jumped && plan.jumpAt >= 0 && n >= plan.jumpAt)
             up = true;
-        else if (jumped && plan.hopAgain)
+        else if (p.jumped && plan.hopAgain)
             up = true;
         bool wasJumping = s.body.jumping;
         step(s, level, sideways, up, n);
         if (!wasJumping && s.body.jumping)
-            jumped = true;
+            p.jumped = true;
     }
-    if (s.finished)
-        return finishWorth - 100.0f * s.finishStep + s.itemScore;
-    if (s.fallen && n <= horizon)
-        return -fallCost + s.body.pos.retXAsPos();
-    return progress + s.itemScore - (s.fallen ? lateFallCost : 0);
+    if (end)
+        *end = n;
+    return score(p, n);
+}
+
+// The first step from which a plan that hops again after its first jump
+// differs from its twin that does not: the first one after that jump at which
+// the up key would start a jump. Before it, holding up changes nothing.
+int firstHop(const PlanPoint* trail, int from, int end)
+{
+    for (int n = from; n < end; n++) {
+        const PirateBody& body = trail[n].s.body;
+        if (trail[n].jumped && !body.jumping && body.onGround)
+            return n;
+    }
+    return end;
 }
 
 void viewLevel(LevelView& level, Map& map, float pirateX)
@@ -254,20 +288,46 @@ BotKeys Bot::move(const Actor& pirate, Map& map, float camX, float camSpeed)
     LevelView level;
     Sim start = startFrom(pirate, camX, camSpeed);
     viewLevel(level, map, start.body.pos.retXAsPos());
+    float tailEnd =
+        start.body.pos.retXAsPos() + horizon * start.body.atts.maxSpeed + tailDistance;
+    const PlanPoint first = {start, false, 0};
     Plan best = {0, 0, -1, false};
     float bestScore = -1e30f;
-    for (const auto& move : sidewaysMoves)
-        for (int delay : jumpDelays)
-            for (bool hop : {false, true}) {
-                if (delay < 0 && hop)
-                    continue;
-                Plan plan = {move[0], move[1], delay, hop};
-                float score = playPlan(start, level, plan);
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = plan;
-                }
+    auto consider = [&](const Plan& plan, float score) {
+        if (score > bestScore) {
+            bestScore = score;
+            best = plan;
+        }
+    };
+    // Plans that press the same keys up to a step stand at the same point
+    // there, so each is played on from the point where it starts to differ
+    // from one played before: a jump plan from the plan without jumps, a
+    // plan that hops again from its twin that does not.
+    PlanPoint straight[planSteps], hopless[planSteps];
+    for (const auto& move : sidewaysMoves) {
+        Plan noJump = {move[0], move[1], -1, false};
+        int straightEnd = 0;
+        float straightScore = playFrom(first, 0, tailEnd, level, noJump, straight, &straightEnd);
+        consider(noJump, straightScore);
+        for (int delay : jumpDelays) {
+            if (delay < 0)
+                continue;
+            Plan once = {move[0], move[1], delay, false};
+            Plan again = {move[0], move[1], delay, true};
+            if (delay >= straightEnd) {
+                consider(once, straightScore);
+                consider(again, straightScore);
+                continue;
             }
+            int onceEnd = 0;
+            float onceScore =
+                playFrom(straight[delay], delay, tailEnd, level, once, hopless, &onceEnd);
+            consider(once, onceScore);
+            int hop = firstHop(hopless, delay, onceEnd);
+            consider(again, hop < onceEnd ? playFrom(hopless[hop], hop, tailEnd, level, again)
+                                          : onceScore);
+        }
+    }
     BotKeys keys = {false, false, false};
     int sideways = best.sidewaysSteps > 0 ? best.sideways : 0;
     keys.right = sideways == 0;
