@@ -7,14 +7,10 @@
 #include "main.h"
 #include "standards.h"
 
-static const float gravity = 1.3f;
-static const int landingClearance = 2;
 static const int messageSteps = 40;
 
 Actor::Actor()
-    : width(0), height(0), startAtts(), atts(), jumping(false), onGround(false),
-      facingLeft(false), speedLevel(0), jumpLevel(0), maxLevel(0), datafile(nullptr),
-      message(), messageTimer(0)
+    : body(), startAtts(), facingLeft(false), datafile(nullptr), message(), messageTimer(0)
 {
     init();
 }
@@ -28,12 +24,12 @@ Actor::~Actor()
 void Actor::init()
 {
     Object::init();
-    vel = makeVector2(0, 0, -1);
-    force = makeVector2(0, gravity, -1);
+    body.vel = makeVector2(0, 0, -1);
+    body.force = makeVector2(0, PirateBody::GRAVITY, -1);
     facingLeft = false;
-    speedLevel = 0;
-    jumpLevel = 0;
-    maxLevel = 4;
+    body.speedLevel = 0;
+    body.jumpLevel = 0;
+    body.maxLevel = PirateBody::ITEM_LEVEL_LIMIT;
     messageTimer = 0;
 }
 
@@ -41,11 +37,11 @@ void Actor::create(Vector2 startPos, int newWidth, int newHeight, TActorAtts new
                    const char* animFile)
 {
     init();
-    pos = startPos;
-    width = newWidth;
-    height = newHeight;
+    body.pos = startPos;
+    body.width = newWidth;
+    body.height = newHeight;
     startAtts = newAtts;
-    atts = startAtts;
+    body.atts = startAtts;
     if (animFile)
         anim.create(animFile);
     active = true;
@@ -53,38 +49,27 @@ void Actor::create(Vector2 startPos, int newWidth, int newHeight, TActorAtts new
 
 void Actor::resetForces()
 {
-    force = makeVector2(0, gravity, -1);
-    applyFriction();
+    body.resetForces();
 }
 
 void Actor::applyFriction()
 {
-    float vx = vel.retXAsPos();
-    if (abval(vx) > atts.friction)
-        vx = vx > 0 ? vx - atts.friction : vx + atts.friction;
-    else
-        vx = 0;
-    vel = makeVector2(vx, vel.retYAsPos(), -1);
+    body.applyFriction();
 }
 
 void Actor::keyRight()
 {
-    if (vel.retXAsPos() < atts.maxSpeed)
-        force += makeVector2(onGround ? atts.accel : atts.accel / 2, 0, -1);
+    body.keyRight();
 }
 
 void Actor::keyLeft()
 {
-    if (vel.retXAsPos() > -atts.maxSpeed)
-        force += makeVector2(onGround ? -atts.accel : -atts.accel / 2, 0, -1);
+    body.keyLeft();
 }
 
 void Actor::keyUp()
 {
-    if (!jumping && onGround) {
-        jump();
-        jumping = true;
-    }
+    body.keyUp();
 }
 
 void Actor::keyDown()
@@ -93,16 +78,14 @@ void Actor::keyDown()
 
 void Actor::jump()
 {
-    force += makeVector2(0, -atts.jumpPower, -1);
+    body.jump();
 }
 
-// The position moves by the velocity from before this step's forces.
 void Actor::move(Map* map)
 {
     if (!active)
         return;
-    pos += vel;
-    vel += force;
+    body.advance();
     animationRate();
     checkDown(map);
     collectItems(map);
@@ -115,75 +98,37 @@ void Actor::move(Map* map)
 // shorter wait between frames.
 void Actor::animationRate()
 {
-    float s = abval(vel.retXAsPos());
+    float s = abval(body.vel.retXAsPos());
     if (s == 0)
         anim.setSpeed(0);
-    else if (s < atts.maxSpeed)
-        anim.setSpeed(int(std::ceil(atts.maxSpeed - s)));
+    else if (s < body.atts.maxSpeed)
+        anim.setSpeed(int(std::ceil(body.atts.maxSpeed - s)));
     else
         anim.setSpeed(1);
 }
 
-// Probes the band that the bottom edge sweeps in the coming step, leftmost
-// column first and each column from the top, and sets the box down on the
-// first solid point found, 2 pixels clear of it. Once the vertical velocity
-// is 0 no further point is probed.
 void Actor::checkDown(Map* map)
 {
-    if (vel.retYAsPos() > 0) {
-        for (int i = -width / 2; i < width / 2; i++) {
-            for (int j = height / 2; j < height / 2 + vel.retYAsPos(); j++) {
-                int px = int(pos.retXAsPos()) + i;
-                int py = int(pos.retYAsPos()) + j;
-                if (!map->checkColWithPoint(px, py))
-                    continue;
-                vel = makeVector2(vel.retXAsPos(), 0, -1);
-                pos += makeVector2(0, float(j - height / 2 - landingClearance), -1);
-                onGround = true;
-                jumping = false;
-            }
-        }
-    }
-    if (vel.retYAsPos() != 0)
-        onGround = false;
+    body.checkDown(*map);
 }
 
 void Actor::collectItems(Map* map)
 {
-    int left = int(pos.retXAsPos()) - width / 2;
-    int top = int(pos.retYAsPos()) - height / 2;
-    switch (map->checkColWithPowerup(left, top, width, height)) {
-    case 1:
-        if (speedLevel < maxLevel) {
-            atts.maxSpeed += 1.0f;
-            atts.accel += 0.1f;
-            speedLevel++;
-            itemEffect(4, SND_BOOST);
-        }
+    int kind = map->checkColWithPowerup(body.boxLeft(), body.boxTop(), body.width, body.height);
+    if (!body.takeItem(kind))
+        return;
+    switch (kind) {
+    case ITEM_SPEED_UP:
+        itemEffect(PHRASE_SPEED_BOOST, SND_BOOST);
         break;
-    case 2:
-        if (speedLevel > 1 - maxLevel) {
-            atts.maxSpeed -= 1.0f;
-            atts.accel -= 0.1f;
-            speedLevel--;
-            itemEffect(5, SND_LOSS);
-        }
+    case ITEM_SPEED_DOWN:
+        itemEffect(PHRASE_SPEED_LOSS, SND_LOSS);
         break;
-    case 3:
-        if (jumpLevel < maxLevel) {
-            atts.jumpPower += 2.0f;
-            jumpLevel++;
-            itemEffect(7, SND_BOOST);
-        }
+    case ITEM_JUMP_UP:
+        itemEffect(PHRASE_JUMP_BOOST, SND_BOOST);
         break;
-    case 4:
-        if (jumpLevel > 1 - maxLevel) {
-            atts.jumpPower -= 2.0f;
-            jumpLevel--;
-            itemEffect(8, SND_LOSS);
-        }
-        break;
-    default:
+    case ITEM_JUMP_DOWN:
+        itemEffect(PHRASE_JUMP_LOSS, SND_LOSS);
         break;
     }
 }
@@ -198,7 +143,7 @@ void Actor::itemEffect(int phrase, int sample)
 
 bool Actor::checkFinished(Map* map)
 {
-    return active && pos.retXAsPos() >= map->retFinishPos();
+    return active && body.pos.retXAsPos() >= map->retFinishPos();
 }
 
 void Actor::draw(BITMAP* bmp, int camX, int camY)
@@ -207,19 +152,19 @@ void Actor::draw(BITMAP* bmp, int camX, int camY)
         return;
     // Once per drawn frame, and only while moving: a pirate that stops keeps
     // facing the way he last ran.
-    float direction = vel.retXAsDir();
+    float direction = body.vel.retXAsDir();
     if (direction > 0)
         facingLeft = false;
     else if (direction < 0)
         facingLeft = true;
-    int left = int(pos.retXAsPos()) - width / 2 - camX;
-    int top = int(pos.retYAsPos()) - height / 2 - camY;
+    int left = body.boxLeft() - camX;
+    int top = body.boxTop() - camY;
     if (facingLeft)
         anim.draw_h_flipped(bmp, left, top);
     else
         anim.draw(bmp, left, top);
-    drawItemRow(bmp, 17, 6, speedLevel);
-    drawItemRow(bmp, 47, 9, jumpLevel);
+    drawItemRow(bmp, 17, 6, body.speedLevel);
+    drawItemRow(bmp, 47, 9, body.jumpLevel);
     if (messageTimer > 0)
         textprintf_centre_ex(bmp, static_cast<FONT*>(datafile[FNT_HEADLINE].dat), 400, 100,
                              makecol(200, 0, 0), -1, "%s", message);

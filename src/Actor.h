@@ -4,7 +4,8 @@
 // stop only a downward move, so every cloud is a platform that can be entered
 // from the sides and from below. Items raise or lower its running speed and
 // jump strength within fixed limits, with a message and a sound; the item
-// display in the top right corner shows the levels reached.
+// display in the top right corner shows the levels reached. The movement
+// itself is its PirateBody's.
 #ifndef ACTOR_H
 #define ACTOR_H
 
@@ -12,17 +13,10 @@
 
 #include "CAnim.h"
 #include "Object.h"
+#include "PirateBody.h"
 #include "vector2.h"
 
 class Map;
-
-// The four movement attributes, in pixels and pixels per logic step.
-struct TActorAtts {
-    float accel;      // added per step while an arrow key is held; half in the air
-    float jumpPower;  // upward velocity a jump gives
-    float friction;   // horizontal velocity taken away every step
-    float maxSpeed;   // the arrow keys accelerate up to this speed
-};
 
 class Actor : public Object
 {
@@ -35,11 +29,11 @@ public:
                 const char* animFile);
     void setDatafile(DATAFILE* newDatafile) { datafile = newDatafile; }
 
-    Vector2 retPos() const { return pos; }
-    void setPos(Vector2 newPos) { pos = newPos; }
-    void setVel(Vector2 newVel) { vel = newVel; }
-    int retWidth() const { return width; }
-    int retHeight() const { return height; }
+    Vector2 retPos() const { return body.pos; }
+    void setPos(Vector2 newPos) { body.pos = newPos; }
+    void setVel(Vector2 newVel) { body.vel = newVel; }
+    int retWidth() const { return body.width; }
+    int retHeight() const { return body.height; }
 
     void resetForces();
     void applyFriction();
@@ -54,16 +48,20 @@ public:
     void draw(BITMAP* bmp, int camX, int camY);
 
     // Read by tests, tools and the bot.
-    Vector2 retVel() const { return vel; }
-    const TActorAtts& retAtts() const { return atts; }
-    bool retOnGround() const { return onGround; }
-    bool retJumping() const { return jumping; }
+    Vector2 retVel() const { return body.vel; }
+    const TActorAtts& retAtts() const { return body.atts; }
+    bool retOnGround() const { return body.onGround; }
+    bool retJumping() const { return body.jumping; }
     bool retFacingLeft() const { return facingLeft; }
-    int retSpeedLevel() const { return speedLevel; }
-    int retJumpLevel() const { return jumpLevel; }
+    int retSpeedLevel() const { return body.speedLevel; }
+    int retJumpLevel() const { return body.jumpLevel; }
     const char* retMessage() const { return message; }
     int retMessageTimer() const { return messageTimer; }
     CAnim& retAnim() { return anim; }
+    // The movement state alone, which the camera moves and a copy of which
+    // can be stepped without touching the pirate.
+    PirateBody& retBody() { return body; }
+    const PirateBody& retBody() const { return body; }
 
 private:
     void animationRate();
@@ -71,20 +69,10 @@ private:
     void itemEffect(int phrase, int sample);
     void drawItemRow(BITMAP* bmp, int y, int labelPhrase, int level);
 
-    Vector2 pos;
-    Vector2 vel;
-    Vector2 force;
-    int width;
-    int height;
+    PirateBody body;
     TActorAtts startAtts;
-    TActorAtts atts;
-    bool jumping;
-    bool onGround;
     CAnim anim;
     bool facingLeft;
-    int speedLevel;
-    int jumpLevel;
-    int maxLevel;
     DATAFILE* datafile;
     char message[80];
     int messageTimer;

@@ -4,23 +4,13 @@
 #include <initializer_list>
 
 #include "Actor.h"
+#include "Camera.h"
 #include "Map.h"
+#include "PirateBody.h"
 
 namespace {
 
-// The game's constants, as the pirate, the level and the camera use them.
-const float gravity = 1.3f;
-const int halfWidth = 60;
-const int halfHeight = 80;
-const int clearance = 2;
 const int cell = Map::CELL;
-const float normScroll = 7.0f;
-const float scrollStep = 0.4f;
-const int lookAhead = 400;
-const int pushDistance = 70;
-const int fallLimit = 800;
-const int viewWidth = 800;
-const int levelWidth = Map::COLUMNS * Map::CELL;
 
 // How far ahead plans are compared, and how long each is played on after.
 const int horizon = 40;
@@ -79,11 +69,8 @@ struct Wear {
 
 // The pirate and the camera as one plan sees them.
 struct Sim {
-    float x, y, vx, vy;
-    bool onGround, jumping;
-    float accel, jumpPower, friction, maxSpeed;
-    int speedLevel, jumpLevel;
-    float camX, camSpeed;
+    PirateBody body;
+    Camera view;
     bool fallen, finished;
     int finishStep;
     float itemScore;
@@ -112,184 +99,134 @@ int lifeAt(const LevelView& level, const Wear& wear, int c, int r)
     return life;
 }
 
-// Game division truncates toward zero, so -29 to -1 fall in cell 0.
-int cellOf(int p)
-{
-    return p / cell;
-}
+// The collision query of one plan: the level as read for this decision,
+// with the wear this plan's landings have put on crumbling clouds.
+struct PlanGround {
+    const LevelView& level;
+    Wear& wear;
 
-// The topmost solid point of pixel column px within [top, bottom), or -1.
-int firstSolid(const LevelView& level, const Wear& wear, int px, int top, int bottom)
-{
-    for (int py = top; py < bottom;) {
-        if (lifeAt(level, wear, cellOf(px), cellOf(py)) > 0)
-            return py;
-        py = py >= 0 ? (py / cell + 1) * cell : py + 1;
+    bool checkColWithPoint(int x, int y)
+    {
+        int c = x / cell, r = y / cell;
+        if (lifeAt(level, wear, c, r) <= 0)
+            return false;
+        if (level.crumbling[c - level.firstColumn][r])
+            wear.hit(c, r);
+        return true;
     }
-    return -1;
-}
-
-// The landing test: the leftmost column with a solid point in the band that
-// the box's bottom edge sweeps, each column from the top; one probe lands.
-void land(Sim& s, const LevelView& level)
-{
-    if (s.vy > 0) {
-        int left = int(s.x) - halfWidth;
-        int right = int(s.x) + halfWidth - 1;
-        int top = int(s.y) + halfHeight;
-        // The band's rows: j from halfHeight while j < halfHeight + vy.
-        int rows = int(std::ceil(s.vy));
-        for (int px = left; px <= right;) {
-            int py = firstSolid(level, s.wear, px, top, top + rows);
-            if (py >= 0) {
-                int c = cellOf(px), r = cellOf(py);
-                if (level.crumbling[c - level.firstColumn][r])
-                    s.wear.hit(c, r);
-                s.vy = 0;
-                s.y += float(py - top - clearance);
-                s.onGround = true;
-                s.jumping = false;
-                return;
-            }
-            // Every pixel column of one cell answers alike.
-            px = px >= 0 ? (px / cell + 1) * cell : px + 1;
-        }
-    }
-    if (s.vy != 0)
-        s.onGround = false;
-}
-
-void applyItem(Sim& s, int kind)
-{
-    if (kind == 1 && s.speedLevel < 4) {
-        s.maxSpeed += 1.0f;
-        s.accel += 0.1f;
-        s.speedLevel++;
-    } else if (kind == 2 && s.speedLevel > -3) {
-        s.maxSpeed -= 1.0f;
-        s.accel -= 0.1f;
-        s.speedLevel--;
-    } else if (kind == 3 && s.jumpLevel < 4) {
-        s.jumpPower += 2.0f;
-        s.jumpLevel++;
-    } else if (kind == 4 && s.jumpLevel > -3) {
-        s.jumpPower -= 2.0f;
-        s.jumpLevel--;
-    } else {
-        return;
-    }
-    s.itemScore += itemWorth[kind];
-}
+};
 
 // Items touched in slot order; the first one with an effect ends the search.
 void collect(Sim& s, const LevelView& level)
 {
-    int bx = int(s.x) - halfWidth, by = int(s.y) - halfHeight;
-    int bw = 2 * halfWidth, bh = 2 * halfHeight;
+    int bx = s.body.boxLeft(), by = s.body.boxTop();
     for (int i = 0; i < level.nItems; i++) {
         const Item& it = level.items[i];
         if (s.taken[i / 64] & (1ULL << (i % 64)))
             continue;
-        if (it.x + it.w < bx || it.x > bx + bw || it.y + it.h < by || it.y > by + bh)
+        if (!Powerup::touches(it.x, it.y, it.w, it.h, bx, by, s.body.width, s.body.height))
             continue;
         s.taken[i / 64] |= 1ULL << (i % 64);
-        if (it.kind != 0) {
-            applyItem(s, it.kind);
+        if (it.kind != ITEM_DECOY) {
+            if (s.body.takeItem(it.kind))
+                s.itemScore += itemWorth[it.kind];
             return;
         }
     }
 }
 
-// The camera's step: push, look-ahead, scroll, and the catch after a fall,
-// which ends the plan.
-void scroll(Sim& s)
-{
-    if (s.x - s.camX < pushDistance)
-        s.x = s.camX + pushDistance;
-    if (s.x - s.camX >= lookAhead) {
-        while (s.x - s.camX >= lookAhead)
-            s.camX += 1;
-    } else if (s.camSpeed > normScroll + scrollStep) {
-        s.camSpeed -= scrollStep;
-    }
-    if (s.camSpeed < normScroll)
-        s.camSpeed += scrollStep;
-    s.camX += s.camSpeed;
-    if (s.camX < 0)
-        s.camX = 0;
-    if (s.camX + viewWidth >= levelWidth)
-        s.camX = levelWidth - viewWidth;
-    if (s.y + 2 * halfHeight > fallLimit)
-        s.fallen = true;
-}
-
-// One logic step with the given keys, in the game's order.
+// One logic step with the given keys, in the game's order; the camera's catch
+// after a fall ends the plan.
 void step(Sim& s, const LevelView& level, int sideways, bool up, int stepNo)
 {
-    float fx = 0, fy = gravity;
-    if (std::fabs(s.vx) > s.friction)
-        s.vx = s.vx > 0 ? s.vx - s.friction : s.vx + s.friction;
-    else
-        s.vx = 0;
-    float push = s.onGround ? s.accel : s.accel / 2;
-    if (sideways == 2) {
-        if (s.vx > -s.maxSpeed)
-            fx -= push;
-    } else if (sideways == 0) {
-        if (s.vx < s.maxSpeed)
-            fx += push;
-    }
-    if (up && !s.jumping && s.onGround) {
-        fy -= s.jumpPower;
-        s.jumping = true;
-    }
-    scroll(s);
-    if (s.fallen)
+    s.body.resetForces();
+    if (sideways == 2)
+        s.body.keyLeft();
+    else if (sideways == 0)
+        s.body.keyRight();
+    if (up)
+        s.body.keyUp();
+    if (s.view.move(s.body)) {
+        s.fallen = true;
         return;
-    s.x += s.vx;
-    s.y += s.vy;
-    s.vx += fx;
-    s.vy += fy;
-    land(s, level);
+    }
+    s.body.advance();
+    PlanGround ground = {level, s.wear};
+    s.body.checkDown(ground);
     collect(s, level);
-    if (!s.finished && s.x >= level.finish) {
+    if (!s.finished && s.body.pos.retXAsPos() >= level.finish) {
         s.finished = true;
         s.finishStep = stepNo;
     }
 }
+
+const int planSteps = horizon + tailSteps;
+
+// A plan as it stands before one of its steps: enough to play it on from
+// there.
+struct PlanPoint {
+    Sim s;
+    bool jumped;     // the plan's first jump has started
+    float progress;  // where it stood at the horizon
+};
 
 // Plans are compared by where they stand after the same number of steps.
 // Then each is played on up to the same place, so that a plan can neither
 // dodge an item or a fall by putting it off beyond the horizon nor meet more
 // of them for having run further; a fall that late counts less, since there
 // is still time to replan.
-float playPlan(Sim s, const LevelView& level, const Plan& plan)
+float score(const PlanPoint& p, int steps)
 {
-    bool jumped = false;
-    float progress = 0;
-    float tailEnd = s.x + horizon * s.maxSpeed + tailDistance;
-    int n = 0;
-    for (; n < horizon + tailSteps && !s.fallen && !s.finished; n++) {
+    const Sim& s = p.s;
+    if (s.finished)
+        return finishWorth - 100.0f * s.finishStep + s.itemScore;
+    if (s.fallen && steps <= horizon)
+        return -fallCost + s.body.pos.retXAsPos();
+    return p.progress + s.itemScore - (s.fallen ? lateFallCost : 0);
+}
+
+// Plays the plan on from point p, the one before step n, and scores it. With
+// a trail it keeps the point before every step it plays, trail[step], and
+// the step it stopped at, *end.
+float playFrom(PlanPoint p, int n, float tailEnd, const LevelView& level, const Plan& plan,
+               PlanPoint* trail = nullptr, int* end = nullptr)
+{
+    Sim& s = p.s;
+    for (; n < planSteps && !s.fallen && !s.finished; n++) {
+        if (trail)
+            trail[n] = p;
+        float x = s.body.pos.retXAsPos();
         if (n == horizon)
-            progress = s.x + 4.0f * s.vx;
-        if (n > horizon && s.x >= tailEnd)
+            p.progress = x + 4.0f * s.body.vel.retXAsPos();
+        if (n > horizon && x >= tailEnd)
             break;
         int sideways = n < plan.sidewaysSteps ? plan.sideways : 0;
         bool up = false;
-        if (!jumped && plan.jumpAt >= 0 && n >= plan.jumpAt)
+        if (!p.jumped && plan.jumpAt >= 0 && n >= plan.jumpAt)
             up = true;
-        else if (jumped && plan.hopAgain)
+        else if (p.jumped && plan.hopAgain)
             up = true;
-        bool wasJumping = s.jumping;
+        bool wasJumping = s.body.jumping;
         step(s, level, sideways, up, n);
-        if (!wasJumping && s.jumping)
-            jumped = true;
+        if (!wasJumping && s.body.jumping)
+            p.jumped = true;
     }
-    if (s.finished)
-        return finishWorth - 100.0f * s.finishStep + s.itemScore;
-    if (s.fallen && n <= horizon)
-        return -fallCost + s.x;
-    return progress + s.itemScore - (s.fallen ? lateFallCost : 0);
+    if (end)
+        *end = n;
+    return score(p, n);
+}
+
+// The first step from which a plan that hops again after its first jump
+// differs from its twin that does not: the first one after that jump at which
+// the up key would start a jump. Before it, holding up changes nothing.
+int firstHop(const PlanPoint* trail, int from, int end)
+{
+    for (int n = from; n < end; n++) {
+        const PirateBody& body = trail[n].s.body;
+        if (trail[n].jumped && !body.jumping && body.onGround)
+            return n;
+    }
+    return end;
 }
 
 void viewLevel(LevelView& level, Map& map, float pirateX)
@@ -323,21 +260,8 @@ void viewLevel(LevelView& level, Map& map, float pirateX)
 Sim startFrom(const Actor& pirate, float camX, float camSpeed)
 {
     Sim s = Sim();
-    s.x = pirate.retPos().retXAsPos();
-    s.y = pirate.retPos().retYAsPos();
-    s.vx = pirate.retVel().retXAsPos();
-    s.vy = pirate.retVel().retYAsPos();
-    s.onGround = pirate.retOnGround();
-    s.jumping = pirate.retJumping();
-    const TActorAtts& atts = pirate.retAtts();
-    s.accel = atts.accel;
-    s.jumpPower = atts.jumpPower;
-    s.friction = atts.friction;
-    s.maxSpeed = atts.maxSpeed;
-    s.speedLevel = pirate.retSpeedLevel();
-    s.jumpLevel = pirate.retJumpLevel();
-    s.camX = camX;
-    s.camSpeed = camSpeed;
+    s.body = pirate.retBody();
+    s.view = {camX, camSpeed, Camera::NORMAL_SPEED};
     return s;
 }
 
@@ -363,21 +287,47 @@ BotKeys Bot::move(const Actor& pirate, Map& map, float camX, float camSpeed)
 {
     LevelView level;
     Sim start = startFrom(pirate, camX, camSpeed);
-    viewLevel(level, map, start.x);
+    viewLevel(level, map, start.body.pos.retXAsPos());
+    float tailEnd =
+        start.body.pos.retXAsPos() + horizon * start.body.atts.maxSpeed + tailDistance;
+    const PlanPoint first = {start, false, 0};
     Plan best = {0, 0, -1, false};
     float bestScore = -1e30f;
-    for (const auto& move : sidewaysMoves)
-        for (int delay : jumpDelays)
-            for (bool hop : {false, true}) {
-                if (delay < 0 && hop)
-                    continue;
-                Plan plan = {move[0], move[1], delay, hop};
-                float score = playPlan(start, level, plan);
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = plan;
-                }
+    auto consider = [&](const Plan& plan, float score) {
+        if (score > bestScore) {
+            bestScore = score;
+            best = plan;
+        }
+    };
+    // Plans that press the same keys up to a step stand at the same point
+    // there, so each is played on from the point where it starts to differ
+    // from one played before: a jump plan from the plan without jumps, a
+    // plan that hops again from its twin that does not.
+    PlanPoint straight[planSteps], hopless[planSteps];
+    for (const auto& move : sidewaysMoves) {
+        Plan noJump = {move[0], move[1], -1, false};
+        int straightEnd = 0;
+        float straightScore = playFrom(first, 0, tailEnd, level, noJump, straight, &straightEnd);
+        consider(noJump, straightScore);
+        for (int delay : jumpDelays) {
+            if (delay < 0)
+                continue;
+            Plan once = {move[0], move[1], delay, false};
+            Plan again = {move[0], move[1], delay, true};
+            if (delay >= straightEnd) {
+                consider(once, straightScore);
+                consider(again, straightScore);
+                continue;
             }
+            int onceEnd = 0;
+            float onceScore =
+                playFrom(straight[delay], delay, tailEnd, level, once, hopless, &onceEnd);
+            consider(once, onceScore);
+            int hop = firstHop(hopless, delay, onceEnd);
+            consider(again, hop < onceEnd ? playFrom(hopless[hop], hop, tailEnd, level, again)
+                                          : onceScore);
+        }
+    }
     BotKeys keys = {false, false, false};
     int sideways = best.sidewaysSteps > 0 ? best.sideways : 0;
     keys.right = sideways == 0;

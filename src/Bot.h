@@ -1,10 +1,10 @@
 // Bot: a computer player for tests and level tools. Each step it reads the
-// level through Map's queries and the pirate through Actor's accessors, tries
-// a few dozen short key plans on its own copy of the pirate's physics and the
-// camera (jump now, a little later or not at all; run on, let go or back off
-// for a moment), and holds the arrow keys of the plan that gets furthest
+// level through Map's accessors, copies the pirate's movement state and the
+// camera, and plays a few dozen short key plans on the copies with the game's
+// own step (jump now, a little later or not at all; run on, let go or back
+// off for a moment); it holds the arrow keys of the plan that gets furthest
 // without falling, counting the items it would take on the way. It only
-// reads: its probes neither wear down clouds nor collect items.
+// reads: its plans wear down clouds and take items in a view of their own.
 #ifndef BOT_H
 #define BOT_H
 

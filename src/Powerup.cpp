@@ -48,12 +48,7 @@ void Powerup::draw(BITMAP* bmp, int camX, int camY)
 
 int Powerup::checkColWithBox(int bx, int by, int bw, int bh)
 {
-    // Wide arithmetic: the box comes from the caller and may lie anywhere.
-    long long w = anim.ret_first_w();
-    long long h = anim.ret_first_h();
-    bool touches = x + w >= bx && x <= static_cast<long long>(bx) + bw
-                   && y + h >= by && y <= static_cast<long long>(by) + bh;
-    if (!active || !touches)
+    if (!active || !touches(x, y, anim.ret_first_w(), anim.ret_first_h(), bx, by, bw, bh))
         return 0;
     active = false;
     return kind;

@@ -22,6 +22,14 @@ public:
     void move();
     void draw(BITMAP* bmp, int camX, int camY);
     int checkColWithBox(int bx, int by, int bw, int bh);
+    // Whether an item's box (x, y, w, h) touches the box (bx, by, bw, bh);
+    // edges that meet touch. Wide arithmetic: the box may lie anywhere.
+    static bool touches(long long x, long long y, long long w, long long h, int bx, int by,
+                        int bw, int bh)
+    {
+        return x + w >= bx && x <= static_cast<long long>(bx) + bw && y + h >= by &&
+               y <= static_cast<long long>(by) + bh;
+    }
 
     int retX() const { return x; }
     int retY() const { return y; }

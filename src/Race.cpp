@@ -8,7 +8,6 @@
 
 namespace {
 
-const int countdownSteps = 150;
 const int maxSteps = 4000;
 
 void pressKeys(RacePlayer player, Bot& bot)
@@ -48,13 +47,11 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile)
     gameState = 1;
     // The first step goes without keys: the pirate keeps his ground flags
     // from the race before, and this step's landing test settles them.
-    driverHold({}, countdownSteps + 1);
+    driverHold({}, countdownLength + 1);
     Bot bot;
     for (int n = 2; n <= maxSteps && (result.pirateSteps < 0 || result.lepSteps < 0); n++) {
         pressKeys(player, bot);
         driverStep();
-        if (scrollSpeed == -50.0f)
-            result.falls++;
         if (result.pirateSteps < 0 && (gameState == 2 || gameState == 4)) {
             result.pirateSteps = n;
             result.won = gameState == 2;
@@ -64,6 +61,7 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile)
         if (result.lepSteps < 0 && gameState != 1 && lep.retSpeed() == 0.0f)
             result.lepSteps = n;
     }
+    result.falls = fallsCaught;
     if (result.pirateSteps < 0) {
         result.speedLevel = testActor.retSpeedLevel();
         result.jumpLevel = testActor.retJumpLevel();

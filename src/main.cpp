@@ -29,7 +29,7 @@ int storyFrame = 0;
 int selected = 0;
 float sx = 0.0f;
 float sy = 0.0f;
-float scrollSpeed = 7.0f;
+float scrollSpeed = Camera::NORMAL_SPEED;
 
 // True when both pages live in video memory and are shown by flipping; false
 // when the driver has no second video page and finished frames are copied.
@@ -387,10 +387,8 @@ Actor testActor;
 Map curMap;
 Lep lep;
 
-float normScrollSpeed = 7.0f;
-
-static const float levelStartScroll = 7.0f;
-static const int countdownSteps = 150;
+float normScrollSpeed = Camera::NORMAL_SPEED;
+int fallsCaught = 0;
 
 // The world moves only once the countdown has run out and while not paused.
 static void worldStep()
@@ -482,10 +480,11 @@ void gameStart()
     lep.setSpeed(levelLepSpeeds[curLevel - 1]);
     if (curMap.create(levelMaps[curLevel - 1], "anims.txt"))
         toLog("Map Loaded");
-    scrollSpeed = levelStartScroll;
+    scrollSpeed = Camera::NORMAL_SPEED;
     sx = 0.0f;
     sy = 0.0f;
-    countdown = countdownSteps;
+    fallsCaught = 0;
+    countdown = countdownLength;
     paused = false;
     ingameMenu = false;
     storyFrame = 0;
@@ -512,49 +511,14 @@ void restartLevel()
 // ---------------------------------------------------------------------------
 // Camera
 
-static const int viewWidth = 800;
-static const int levelWidth = 12000;
-static const int leftMargin = 10;
-static const int lookAhead = 400;
-static const double speedStep = 0.4;
-static const int fallLimit = 800;
-static const float speedAfterFall = -50.0f;
-static const int respawnOffset = 50;
-
+// The view's step works on a copy of the globals, which get its result.
 void scrollRight()
 {
-    int w = testActor.retWidth();
-    int h = testActor.retHeight();
-    float x = testActor.retPos().retXAsPos();
-    float y = testActor.retPos().retYAsPos();
-    // The view's left edge pushes the pirate along, measured before this
-    // step's scroll.
-    if (x - sx < w / 2 + leftMargin)
-        testActor.setPos(makeVector2(sx + w / 2 + leftMargin, y, -1));
-    x = testActor.retPos().retXAsPos();
-    if (x - sx >= lookAhead) {
-        while (x - sx >= lookAhead)
-            sx = sx + 1;
-    } else if (scrollSpeed > normScrollSpeed + speedStep) {
-        scrollSpeed = float(scrollSpeed - speedStep);
-    }
-    // Steps of 0.4 in double precision: after a fall the speed settles a
-    // little above the normal one (7.20005) and stays there.
-    if (scrollSpeed < normScrollSpeed)
-        scrollSpeed = float(scrollSpeed + speedStep);
-    sx = sx + scrollSpeed;
-    if (sx < 0)
-        sx = 0;
-    if (sx + viewWidth >= levelWidth)
-        sx = levelWidth - viewWidth;
-    // Fallen out through the bottom: back at the top of the view, which runs
-    // back to find him.
-    y = testActor.retPos().retYAsPos();
-    if (y + h > fallLimit) {
-        scrollSpeed = speedAfterFall;
-        testActor.setPos(makeVector2(sx + w - respawnOffset, float((-h) / 2), -1));
-        testActor.setVel(makeVector2(0, 1.3f, -1));
-    }
+    Camera view = {sx, scrollSpeed, normScrollSpeed};
+    if (view.move(testActor.retBody()))
+        fallsCaught++;
+    sx = view.x;
+    scrollSpeed = view.speed;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "Actor.h"
+#include "Camera.h"
 #include "GameData.h"  // generated from assets/GameData.cmake
 #include "Lep.h"
 #include "Map.h"
@@ -39,6 +40,8 @@ enum GameStateValue {
 extern int curLevel;
 extern int nLevels;
 extern int countdown;
+// Logic steps from a level start to the go.
+const int countdownLength = 150;
 extern bool paused;
 extern bool ingameMenu;
 extern int storyFrame;
@@ -47,6 +50,8 @@ extern float sx;
 extern float sy;
 extern float scrollSpeed;
 extern float normScrollSpeed;
+// Falls the camera has caught since the level started.
+extern int fallsCaught;
 
 // The game objects, constructed in this order before the game starts.
 extern Actor testActor;

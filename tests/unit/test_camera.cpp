@@ -144,3 +144,20 @@ TEST_F(CameraTest, TheBoundAtZeroStopsTheViewRunningBack)
     scrollRight();
     EXPECT_EQ(sx, 0.0f);
 }
+
+TEST_F(CameraTest, EachCatchCountsOneFallUntilTheNextLevelStart)
+{
+    fallsCaught = 0;
+    sx = 1000;
+    for (int fall = 1; fall <= 2; fall++) {
+        place(1200, 900);
+        scrollRight();
+        EXPECT_EQ(fallsCaught, fall);
+        place(sx + 100, 300);  // running back: speed below zero, no fall
+        scrollRight();
+        EXPECT_EQ(fallsCaught, fall);
+    }
+    curLevel = 1;
+    gameStart();
+    EXPECT_EQ(fallsCaught, 0);
+}
