@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RaceView.h"
 #include "standards.h"
 
 std::atomic<int> msec{0};
@@ -615,6 +616,7 @@ void graphicsLoop()
     lep.draw(backgr, camX, camY);
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
+    drawRaceView(backgr, camX, camY);
     if (gameState == 2 || gameState == 4)
         levelEndTexts();
     if (countdown > 0)
