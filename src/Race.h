@@ -10,6 +10,8 @@
 enum RacePlayer {
     PLAYER_BOT,    // the planning bot
     PLAYER_NAIVE,  // holds right and jumps whenever it can
+    PLAYER_CASUAL, // sees the screen, reacts late and imprecisely (PlayerModel)
+    PLAYER_SKILLED,
 };
 
 struct RaceResult {
@@ -26,7 +28,17 @@ struct RaceResult {
 int raceMargin(const RaceResult& result);
 
 // Plays level `level` (1 to 4); with mapFile given, that picture replaces the
-// level's own after the level start.
-RaceResult raceLevel(int level, RacePlayer player, const char* mapFile = nullptr);
+// level's own after the level start. The seed is the player model's own; the
+// game's random sequence is the same in every race.
+RaceResult raceLevel(int level, RacePlayer player, const char* mapFile = nullptr,
+                     unsigned seed = 0);
+
+// A player model's races on one level with the seeds 1 to `seeds`.
+struct RaceStats {
+    int races;
+    int wins;
+    int medianMargin;  // raceMargin's median, the lower middle for an even count
+};
+RaceStats raceSeeds(int level, RacePlayer player, int seeds, const char* mapFile = nullptr);
 
 #endif
