@@ -22,8 +22,6 @@ const int viewWidth = 800;
 
 const int horizon = 36;   // steps a plan is followed after the reaction time
 const int tapSteps = 4;   // how long the up key is held for a jump
-const int noArrowSteps = 6;
-const int backOffSteps = 4;
 
 // The screen as seen: solid cells of the columns in view.
 struct Sight {
@@ -157,7 +155,9 @@ float score(Motion m, const Sight& sight, int sideways, int sidewaysSteps, int j
 }
 
 const int jumpDelays[] = {-1, 0, 1, 2, 3, 5, 7, 10, 14, 19};
-const int sidewaysPlans[][2] = {{0, 0}, {1, noArrowSteps}, {2, backOffSteps}};
+// Run on; let go a moment or long; back off a moment, or a long way to reach
+// the ground behind after a fall.
+const int sidewaysPlans[][2] = {{0, 0}, {1, 6}, {1, 20}, {2, 4}, {2, 12}, {2, 30}};
 
 } // namespace
 

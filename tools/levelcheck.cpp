@@ -265,7 +265,7 @@ Curve raceCurve(int seeds)
 // texts; the casual model's targets as grey ticks.
 bool drawCurve(const Curve& curve, const std::string& path)
 {
-    const int w = 640, h = 420, left = 70, right = 480, top = 40, bottom = 360;
+    const int w = 680, h = 420, left = 70, right = 480, top = 40, bottom = 360;
     const int targets[Curve::LEVELS] = {95, 70, 40, 15};
     BITMAP* chart = create_bitmap(w, h);
     if (!chart)

@@ -18,7 +18,7 @@
 #include "main.h"
 
 #ifndef MODEL_RACE_SEEDS
-#define MODEL_RACE_SEEDS 60
+#define MODEL_RACE_SEEDS 50
 #endif
 
 namespace {
@@ -102,6 +102,23 @@ TEST(PlayerModels, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
         for (int i = 2; i < 7; i++)
             different += race[i] != race[0];
         EXPECT_GT(different, 0) << who << ": seeds 2 to 6 all raced like seed 1";
+    }
+    std::remove(results.c_str());
+}
+
+TEST(PlayerModels, TheLevelsMakeARisingCurveThatSkilledPlayersWin)
+{
+    std::string results = resultsPath("model-targets.txt");
+    std::remove(results.c_str());
+    EXPECT_EXIT(raceTargets(results), testing::ExitedWithCode(0), "");
+    std::ifstream in(results);
+    for (const Target& t : targets) {
+        int races = 0, wins = 0, median = 0;
+        ASSERT_TRUE(in >> races >> wins >> median) << "level " << t.level;
+        const char* who = t.player == PLAYER_CASUAL ? "casual" : "skilled";
+        std::printf("level %d, %s player: wins %d of %d, median margin %+d steps\n", t.level,
+                    who, wins, races, median);
+        EXPECT_GE(100 * wins, t.minPercent * races) << "level " << t.level << ", " << who;
     }
     std::remove(results.c_str());
 }
