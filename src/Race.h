@@ -1,7 +1,8 @@
 // Race: one level played to its end by a computer player in the headless
 // driver, as the game runs it: the level set up by the game's own start with
 // the generator seeded as at start-up, the countdown, then one step after
-// another with the frames drawn, the player pressing only the arrow keys,
+// another with the frames drawn (into pages clipped to nothing: the clouds
+// still draw their random numbers), the player pressing only the arrow keys,
 // until the pirate and the leprechaun have both crossed the finish line or
 // time runs out. The driver must have been started.
 #ifndef RACE_H
