@@ -1,8 +1,11 @@
 #include "Race.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "Bot.h"
+#include "PlayerModel.h"
 #include "driver.h"
 #include "main.h"
 
@@ -10,17 +13,31 @@ namespace {
 
 const int maxSteps = 4000;
 
-void pressKeys(RacePlayer player, Bot& bot)
+void pressKeys(RacePlayer player, Bot& bot, PlayerModel& model)
 {
     if (player == PLAYER_NAIVE) {
         driverSetKeys({KEY_RIGHT, KEY_UP});
         return;
     }
-    BotKeys keys = bot.move(testActor, curMap, sx, scrollSpeed);
+    BotKeys keys = player == PLAYER_BOT ? bot.move(testActor, curMap, sx, scrollSpeed)
+                                        : model.move(testActor, curMap, sx, scrollSpeed);
     driverReleaseKeys();
     key[KEY_LEFT] = keys.left;
     key[KEY_RIGHT] = keys.right;
     key[KEY_UP] = keys.up;
+}
+
+// The race's frames are drawn only for the draws the clouds make from the
+// random generator; with both pages clipped to nothing they cost next to
+// nothing and draw the same sequence.
+void clipPages(bool toNothing)
+{
+    for (BITMAP* bmp : page) {
+        if (toNothing)
+            set_clip_rect(bmp, 1, 1, 0, 0);
+        else
+            set_clip_rect(bmp, 0, 0, bmp->w - 1, bmp->h - 1);
+    }
 }
 
 } // namespace
@@ -34,7 +51,7 @@ int raceMargin(const RaceResult& result)
     return result.lepSteps - result.pirateSteps;
 }
 
-RaceResult raceLevel(int level, RacePlayer player, const char* mapFile)
+RaceResult raceLevel(int level, RacePlayer player, const char* mapFile, unsigned seed)
 {
     RaceResult result = {true, false, -1, -1, 0, 0, 0};
     std::srand(0);
@@ -47,10 +64,13 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile)
     gameState = 1;
     // The first step goes without keys: the pirate keeps his ground flags
     // from the race before, and this step's landing test settles them.
+    clipPages(true);
     driverHold({}, countdownLength + 1);
     Bot bot;
+    PlayerModel model;
+    model.create(player == PLAYER_SKILLED ? skilledPlayer : casualPlayer, seed);
     for (int n = 2; n <= maxSteps && (result.pirateSteps < 0 || result.lepSteps < 0); n++) {
-        pressKeys(player, bot);
+        pressKeys(player, bot, model);
         driverStep();
         if (result.pirateSteps < 0 && (gameState == 2 || gameState == 4)) {
             result.pirateSteps = n;
@@ -67,5 +87,23 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile)
         result.jumpLevel = testActor.retJumpLevel();
     }
     driverReleaseKeys();
+    clipPages(false);
     return result;
+}
+
+RaceStats raceSeeds(int level, RacePlayer player, int seeds, const char* mapFile)
+{
+    RaceStats stats = {0, 0, 0};
+    std::vector<int> margins;
+    for (int seed = 1; seed <= seeds; seed++) {
+        RaceResult r = raceLevel(level, player, mapFile, unsigned(seed));
+        stats.races++;
+        stats.wins += r.won ? 1 : 0;
+        margins.push_back(raceMargin(r));
+    }
+    if (!margins.empty()) {
+        std::sort(margins.begin(), margins.end());
+        stats.medianMargin = margins[(margins.size() - 1) / 2];
+    }
+    return stats;
 }

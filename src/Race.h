@@ -1,7 +1,8 @@
 // Race: one level played to its end by a computer player in the headless
 // driver, as the game runs it: the level set up by the game's own start with
 // the generator seeded as at start-up, the countdown, then one step after
-// another with the frames drawn, the player pressing only the arrow keys,
+// another with the frames drawn (into pages clipped to nothing: the clouds
+// still draw their random numbers), the player pressing only the arrow keys,
 // until the pirate and the leprechaun have both crossed the finish line or
 // time runs out. The driver must have been started.
 #ifndef RACE_H
@@ -10,6 +11,8 @@
 enum RacePlayer {
     PLAYER_BOT,    // the planning bot
     PLAYER_NAIVE,  // holds right and jumps whenever it can
+    PLAYER_CASUAL, // sees the screen, reacts late and imprecisely (PlayerModel)
+    PLAYER_SKILLED,
 };
 
 struct RaceResult {
@@ -26,7 +29,17 @@ struct RaceResult {
 int raceMargin(const RaceResult& result);
 
 // Plays level `level` (1 to 4); with mapFile given, that picture replaces the
-// level's own after the level start.
-RaceResult raceLevel(int level, RacePlayer player, const char* mapFile = nullptr);
+// level's own after the level start. The seed is the player model's own; the
+// game's random sequence is the same in every race.
+RaceResult raceLevel(int level, RacePlayer player, const char* mapFile = nullptr,
+                     unsigned seed = 0);
+
+// A player model's races on one level with the seeds 1 to `seeds`.
+struct RaceStats {
+    int races;
+    int wins;
+    int medianMargin;  // raceMargin's median, the lower middle for an even count
+};
+RaceStats raceSeeds(int level, RacePlayer player, int seeds, const char* mapFile = nullptr);
 
 #endif

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DatafileCheck.h"
+#include "RaceView.h"
 #include "TuneCheck.h"
 #include "standards.h"
 
@@ -575,6 +576,7 @@ void graphicsLoop()
     lep.draw(backgr, camX, camY);
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
+    drawRaceView(backgr, camX, camY);
     if (gameState == 2 || gameState == 4)
         levelEndTexts();
     if (countdown > 0)

@@ -1,6 +1,8 @@
 // Level makers' check: what the game makes of a level picture.
 //
-// Usage: levelcheck [--data DIR] [--preview FILE] [--scale N] [--no-play] LEVEL
+// Usage: levelcheck [--data DIR] [--preview FILE] [--scale N] [--no-play]
+//                   [--seeds N] LEVEL
+//        levelcheck [--data DIR] [--seeds N] --curve FILE
 //
 // LEVEL is any picture the game reads (BMP, PCX or TGA). The report gives the
 // finish line's column, the items by kind, every pixel whose colour matches
@@ -10,7 +12,13 @@
 // FILE, a .png or .bmp/.pcx/.tga, by default LEVEL's name with
 // "-preview.png", scaled down by N (default 4). Then the bot races the
 // leprechaun on it, and so does a naive player who holds right and jumps
-// whenever he can; both results are given in logic steps.
+// whenever he can; both results are given in logic steps. Then the casual
+// and the skilled player models race it once for each of the seeds 1 to N
+// (default 100): their win rate and median margin.
+//
+// With --curve it races the game's own four levels (map1.bmp to map4.bmp in
+// DIR) with every player, prints the table of win rates and draws it as the
+// difficulty curve into FILE, a PNG.
 //
 // It runs in the game directory DIR (default: the current one), which holds
 // data.dat, anims.txt and the animations.
@@ -39,6 +47,8 @@ struct Options {
     std::string preview;
     int scale = 4;
     bool play = true;
+    int seeds = 100;
+    std::string curve;
 };
 
 const int liveItems = 99;
@@ -67,12 +77,22 @@ bool parse(int argc, char** argv, Options& o)
             o.scale = std::atoi(argv[++i]);
         else if (a == "--no-play")
             o.play = false;
+        else if (a == "--seeds" && i + 1 < argc)
+            o.seeds = std::atoi(argv[++i]);
+        else if (a == "--curve" && i + 1 < argc)
+            o.curve = argv[++i];
         else if (a[0] != '-' && o.level.empty())
             o.level = a;
         else
             return false;
     }
-    if (o.level.empty() || o.scale < 1)
+    if (o.scale < 1 || o.seeds < 1)
+        return false;
+    if (!o.curve.empty()) {
+        o.curve = absolute(o.curve);
+        return o.level.empty();
+    }
+    if (o.level.empty())
         return false;
     if (o.preview.empty()) {
         std::string base = o.level.substr(o.level.find_last_of('/') + 1);
@@ -173,6 +193,91 @@ void reportRace(const char* who, const RaceResult& r)
                 r.lepSteps, r.falls, r.speedLevel, r.jumpLevel);
 }
 
+void reportModel(const char* who, const RaceStats& s)
+{
+    std::printf("%s: wins %d of %d (%d%%), median margin %+d steps\n", who, s.wins, s.races,
+                100 * s.wins / s.races, s.medianMargin);
+}
+
+// Win rates in percent, by player (bot, naive, casual, skilled) and level.
+struct Curve {
+    static const int LEVELS = 4;
+    static const int PLAYERS = 4;
+    int rate[PLAYERS][LEVELS];
+};
+
+const char* const playerNames[Curve::PLAYERS] = {"bot", "naive", "casual", "skilled"};
+const RacePlayer curvePlayers[Curve::PLAYERS] = {PLAYER_BOT, PLAYER_NAIVE, PLAYER_CASUAL,
+                                                 PLAYER_SKILLED};
+
+Curve raceCurve(int seeds)
+{
+    Curve curve;
+    std::printf("win rates in %% (bot and naive: one race; models: %d seeds)\n", seeds);
+    std::printf("level    bot  naive  casual  skilled  (median margins: casual, skilled)\n");
+    for (int level = 1; level <= Curve::LEVELS; level++) {
+        int median[Curve::PLAYERS] = {0, 0, 0, 0};
+        for (int p = 0; p < Curve::PLAYERS; p++) {
+            bool model = curvePlayers[p] == PLAYER_CASUAL || curvePlayers[p] == PLAYER_SKILLED;
+            RaceStats s = raceSeeds(level, curvePlayers[p], model ? seeds : 1);
+            curve.rate[p][level - 1] = 100 * s.wins / s.races;
+            median[p] = s.medianMargin;
+        }
+        std::printf("%5d %6d %6d %7d %8d  (%+d, %+d)\n", level, curve.rate[0][level - 1],
+                    curve.rate[1][level - 1], curve.rate[2][level - 1], curve.rate[3][level - 1],
+                    median[2], median[3]);
+    }
+    return curve;
+}
+
+// Win rate against level, one line per player, in the colours of the game's
+// texts; the casual model's targets as grey ticks.
+bool drawCurve(const Curve& curve, const std::string& path)
+{
+    const int w = 680, h = 420, left = 70, right = 480, top = 40, bottom = 360;
+    const int targets[Curve::LEVELS] = {95, 70, 40, 15};
+    BITMAP* chart = create_bitmap(w, h);
+    if (!chart)
+        return false;
+    int ink = makecol(26, 26, 42), grid = makecol(210, 210, 230);
+    const int colours[Curve::PLAYERS] = {makecol(30, 150, 40), makecol(120, 120, 120),
+                                         makecol(200, 125, 0), makecol(200, 0, 0)};
+    clear_to_color(chart, makecol(255, 255, 255));
+    auto px = [&](int level) { return left + (level - 1) * (right - left) / (Curve::LEVELS - 1); };
+    auto py = [&](int rate) { return bottom - rate * (bottom - top) / 100; };
+    for (int rate = 0; rate <= 100; rate += 20) {
+        hline(chart, left, py(rate), right, grid);
+        textprintf_right_ex(chart, font, left - 6, py(rate) - 4, ink, -1, "%d%%", rate);
+    }
+    for (int level = 1; level <= Curve::LEVELS; level++) {
+        vline(chart, px(level), top, bottom, grid);
+        textprintf_centre_ex(chart, font, px(level), bottom + 10, ink, -1, "level %d", level);
+        hline(chart, px(level) - 8, py(targets[level - 1]), px(level) + 8, ink);
+    }
+    rect(chart, left, top, right, bottom, ink);
+    textprintf_centre_ex(chart, font, w / 2, 14, ink, -1, "Ransom Run: win rate by level");
+    for (int p = 0; p < Curve::PLAYERS; p++) {
+        for (int level = 1; level <= Curve::LEVELS; level++) {
+            int x = px(level), y = py(curve.rate[p][level - 1]) + (p - 1);
+            circlefill(chart, x, y, 4, colours[p]);
+            if (level > 1) {
+                int x0 = px(level - 1), y0 = py(curve.rate[p][level - 2]) + (p - 1);
+                for (int d = -1; d <= 1; d++)
+                    line(chart, x0, y0 + d, x, y + d, colours[p]);
+            }
+        }
+        rectfill(chart, right + 24, top + 20 + 24 * p, right + 44, top + 30 + 24 * p, colours[p]);
+        textprintf_ex(chart, font, right + 52, top + 22 + 24 * p, ink, -1, "%s", playerNames[p]);
+    }
+    hline(chart, right + 24, top + 25 + 24 * Curve::PLAYERS, right + 44, ink);
+    textprintf_ex(chart, font, right + 52, top + 22 + 24 * Curve::PLAYERS, ink, -1, "casual target");
+    bool ok = savePng(chart, path.c_str());
+    destroy_bitmap(chart);
+    if (ok)
+        std::printf("chart: %s\n", path.c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,12 +285,19 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: levelcheck [--data DIR] [--preview FILE] [--scale N] "
-                             "[--no-play] LEVEL\n");
+                             "[--no-play] [--seeds N] LEVEL\n"
+                             "       levelcheck [--data DIR] [--seeds N] --curve FILE\n");
         return 2;
     }
     if (chdir(o.data.c_str()) != 0 || !driverStartup("data.dat")) {
         std::fprintf(stderr, "levelcheck: no game data in %s\n", o.data.c_str());
         return 2;
+    }
+    if (!o.curve.empty()) {
+        if (drawCurve(raceCurve(o.seeds), o.curve))
+            return 0;
+        std::fprintf(stderr, "levelcheck: cannot write %s\n", o.curve.c_str());
+        return 1;
     }
     BITMAP* picture = loadLevelPicture(o.level.c_str(), 1 << 16, 1 << 16);
     if (!picture) {
@@ -203,6 +315,8 @@ int main(int argc, char** argv)
     if (o.play) {
         reportRace("bot", raceLevel(1, PLAYER_BOT, o.level.c_str()));
         reportRace("naive player", raceLevel(1, PLAYER_NAIVE, o.level.c_str()));
+        reportModel("casual player", raceSeeds(1, PLAYER_CASUAL, o.seeds, o.level.c_str()));
+        reportModel("skilled player", raceSeeds(1, PLAYER_SKILLED, o.seeds, o.level.c_str()));
     }
     return 0;
 }

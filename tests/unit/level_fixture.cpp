@@ -26,6 +26,11 @@ void TestLevel::finishAt(int column)
     putpixel(picture, column, 0, makecol(0, 0, 0));
 }
 
+void TestLevel::decoy(int column, int row)
+{
+    putpixel(picture, column, row, makecol(255, 255, 0));
+}
+
 void TestLevel::load(Map& map)
 {
     map.init();

@@ -17,6 +17,7 @@ public:
     void cloud(int column, int row);
     void cloudRow(int row, int fromColumn, int toColumn);
     void finishAt(int column);
+    void decoy(int column, int row);
     void load(Map& map);
     void save(const std::string& path);
 

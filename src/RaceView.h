@@ -1,0 +1,42 @@
+// RaceView: what the level scene shows beyond its designed frame so the race
+// can be followed: a chequered flag at the finish line, a progress strip with
+// the pirate and the leprechaun on the way to it, and the captions "Paused"
+// and the level's number. Drawn over the level and under the designed texts;
+// it keeps clear of the heads-up line, the item display and the item message,
+// and never touches the random generator.
+#ifndef RACEVIEW_H
+#define RACEVIEW_H
+
+#include <allegro.h>
+
+// Caption numbers: a table of their own beside the phrase tables, in the
+// language the phrase tables are switched to.
+enum CaptionNumber {
+    CAPTION_PAUSED = 0,
+    CAPTION_LEVEL = 1,  // a format with the level's number
+    CAPTIONS = 2,
+};
+const char* caption(int number);
+
+// Where the additions go, in screen pixels.
+struct RaceViewPlace {
+    static constexpr int FLAG_TOP = 160;    // the flag's top; the heads-up area lies above
+    static constexpr int FLAG_W = 66;
+    static constexpr int FLAG_H = 48;
+    static constexpr int STRIP_LEFT = 150;
+    static constexpr int STRIP_RIGHT = 650;
+    static constexpr int STRIP_TOP = 582;
+    static constexpr int STRIP_BOTTOM = 593;
+    static constexpr int LEVEL_Y = 200;     // the level's number, over "Go for the gold!"
+    static constexpr int PAUSED_Y = 420;
+};
+
+// The finish flag at its place in the level (x minus the camera).
+void drawFinishFlag(BITMAP* bmp, int finishX, int camX);
+// The strip, with each runner placed by x against the finish line.
+void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX);
+
+// All of it, for the current level scene.
+void drawRaceView(BITMAP* bmp, int camX, int camY);
+
+#endif

@@ -1,0 +1,205 @@
+// The race as the frame shows it beyond the designed scene: the finish flag,
+// the progress strip and the captions, over the fixture's flat level with its
+// finish at column 100 (x 3000). The fake datafile's fonts are Allegro's 8 by
+// 8 font.
+#include <cstdlib>
+
+#include "RaceView.h"
+#include "flow_fixture.h"
+
+namespace {
+
+struct Box {
+    int x0, y0, x1, y1;  // x1 and y1 excluded
+    bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+const int finishX = 3000;
+
+Box flagBox(int camX)
+{
+    int x = finishX - camX;
+    return {x - 3, RaceViewPlace::FLAG_TOP, x + 3 + RaceViewPlace::FLAG_W, 600};
+}
+
+const Box stripBox = {RaceViewPlace::STRIP_LEFT - 6, RaceViewPlace::STRIP_TOP - 3,
+                      RaceViewPlace::STRIP_RIGHT + 7, RaceViewPlace::STRIP_BOTTOM + 2};
+
+} // namespace
+
+class RaceViewTest : public FlowTest {
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        without = create_bitmap(800, 600);
+        countdown = 0;
+    }
+    void TearDown() override
+    {
+        destroy_bitmap(without);
+        FlowTest::TearDown();
+    }
+    BITMAP* frame()
+    {
+        graphicsLoop();
+        return page[(curPage + 1) % 2];
+    }
+    // The same level with or without its finish line, which the designed
+    // frame does not draw: the difference is what the additions draw. A
+    // finish line at column 0 is none (x 0); the cell at the finish column
+    // of the other is then an item out of sight, so that both leave the same
+    // cells without a tile and give the clouds the same seeds.
+    void loadLevel(bool withFinish)
+    {
+        TestLevel level;
+        level.cloudRow(19, 0, 399);
+        level.finishAt(0);
+        if (withFinish)
+            level.finishAt(finishX / Map::CELL);
+        else
+            level.decoy(finishX / Map::CELL, 0);
+        curMap.init();
+        std::srand(5);  // the clouds' seeds: the same clouds both times
+        level.load(curMap);
+    }
+    int count(BITMAP* shown, int colour, const Box& box)
+    {
+        int found = 0;
+        for (int y = box.y0; y < box.y1; y++)
+            for (int x = box.x0; x < box.x1; x++)
+                found += getpixel(shown, x, y) == colour;
+        return found;
+    }
+
+    BITMAP* without = nullptr;
+    const int red = makecol(200, 0, 0);
+    const int pole = makecol(0x3a, 0x24, 0x14);
+    const int green = makecol(30, 150, 40);
+};
+
+TEST_F(RaceViewTest, TheFlagAndStripChangeNoDesignedPixelOutsideTheirPlaces)
+{
+    // At the start of the level, the flag nearing, at the finish and past it.
+    for (float camera : {0.0f, 2300.0f, 2600.0f, 2990.0f, 3100.0f}) {
+        sx = camera;
+        loadLevel(false);
+        blit(frame(), without, 0, 0, 0, 0, 800, 600);
+        loadLevel(true);
+        BITMAP* shown = frame();
+        Box flag = flagBox(int(camera));
+        int outside = 0, inside = 0;
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) {
+                bool same = getpixel(shown, x, y) == getpixel(without, x, y);
+                if (flag.holds(x, y) || stripBox.holds(x, y))
+                    inside += !same;
+                else
+                    outside += !same;
+            }
+        EXPECT_EQ(outside, 0) << "camera " << camera;
+        EXPECT_GT(inside, 0) << "camera " << camera;
+        bool flagInView = flag.x1 > 0 && flag.x0 < 800;
+        EXPECT_EQ(count(shown, pole, {0, 0, 800, 600}) > 0, flagInView) << "camera " << camera;
+    }
+}
+
+TEST_F(RaceViewTest, NothingIsAddedOverTheHeadsUpLineOrTheItemDisplay)
+{
+    const Box designed[] = {{0, 0, 545, 35}, {545, 0, 800, 80}, {0, 90, 800, 150}};
+    for (const Box& box : designed) {
+        EXPECT_FALSE(box.y1 > stripBox.y0) << "strip";
+        EXPECT_FALSE(box.y1 > RaceViewPlace::FLAG_TOP) << "flag";
+    }
+    // Everything drawn in the upper part is the designed frame's: the sky at
+    // the start of level 1 and the heads-up line, with the flag in view.
+    sx = 2600;
+    loadLevel(false);
+    blit(frame(), without, 0, 0, 0, 0, 800, 600);
+    loadLevel(true);
+    BITMAP* shown = frame();
+    for (const Box& box : designed)
+        for (int y = box.y0; y < box.y1; y++)
+            for (int x = box.x0; x < box.x1; x++)
+                ASSERT_EQ(getpixel(shown, x, y), getpixel(without, x, y)) << x << ", " << y;
+}
+
+TEST_F(RaceViewTest, ALevelWithoutAFinishLineShowsNoFlagAndNoStrip)
+{
+    loadLevel(false);
+    for (float camera : {0.0f, 2600.0f}) {
+        sx = camera;
+        BITMAP* shown = frame();
+        EXPECT_EQ(count(shown, pole, {0, 0, 800, 600}), 0);
+        EXPECT_EQ(count(shown, makecol(240, 228, 190), stripBox), 0);
+    }
+}
+
+TEST_F(RaceViewTest, TheStripPlacesEachRunnerByHisWayToTheFinish)
+{
+    struct Case { float pirate; float lep; };
+    // The leprechaun far ahead off screen, far behind, and both at the line.
+    const Case cases[] = {{1500, 4000}, {2800, 900}, {3000, 3000}, {0, 12000}};
+    for (const Case& c : cases) {
+        clear_to_color(without, makecol(255, 0, 255));
+        drawProgressStrip(without, finishX, c.pirate, c.lep);
+        int span = RaceViewPlace::STRIP_RIGHT - RaceViewPlace::STRIP_LEFT;
+        auto expected = [&](float x) {
+            float share = x > finishX ? 1.0f : x / finishX;
+            return RaceViewPlace::STRIP_LEFT + int(share * span);
+        };
+        int mid = (RaceViewPlace::STRIP_TOP + RaceViewPlace::STRIP_BOTTOM) / 2;
+        // The pirate's mark points at his place from above.
+        EXPECT_EQ(getpixel(without, expected(c.pirate), RaceViewPlace::STRIP_BOTTOM), red)
+            << c.pirate;
+        if (std::abs(expected(c.lep) - expected(c.pirate)) > 12) {
+            EXPECT_EQ(getpixel(without, expected(c.lep), mid), green) << c.lep;
+        }
+    }
+}
+
+TEST_F(RaceViewTest, CaptionsShowThePauseAndTheLevelInTheCurrentLanguage)
+{
+    struct Case { bool french; int level; int countdown; bool paused; bool menu; bool levelShown; bool pausedShown; };
+    const Case cases[] = {
+        {false, 2, 150, false, false, true, false},  {false, 3, 1, false, false, true, false},
+        {false, 2, 0, false, false, false, false},   {false, 1, 0, true, false, false, true},
+        {true, 4, 80, true, false, true, true},      {false, 1, 0, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        phrases = c.french ? french : english;
+        curLevel = c.level;
+        countdown = c.countdown;
+        paused = c.paused;
+        ingameMenu = c.menu;
+        BITMAP* shown = frame();
+        char level[40];
+        std::snprintf(level, sizeof level, c.french ? "Niveau %d" : "Level %d", c.level);
+        clear_to_color(without, makecol(255, 0, 255));
+        textprintf_centre_ex(without, font, 401, RaceViewPlace::LEVEL_Y + 1, red, -1, "%s", level);
+        Box levelRow = {0, RaceViewPlace::LEVEL_Y, 800, RaceViewPlace::LEVEL_Y + 10};
+        Box pausedRow = {0, RaceViewPlace::PAUSED_Y, 800, RaceViewPlace::PAUSED_Y + 10};
+        if (c.levelShown)
+            EXPECT_EQ(count(shown, red, levelRow), count(without, red, levelRow)) << level;
+        else
+            EXPECT_EQ(count(shown, red, levelRow), 0) << level;
+        EXPECT_EQ(count(shown, red, pausedRow) > 0, c.pausedShown) << "paused " << c.paused;
+    }
+    phrases = english;
+    EXPECT_STREQ(caption(CAPTION_PAUSED), "Paused");
+    phrases = french;
+    EXPECT_STREQ(caption(CAPTION_PAUSED), "En pause");
+    EXPECT_STREQ(caption(CAPTIONS), "");
+}
+
+TEST_F(RaceViewTest, DrawingTheAdditionsLeavesTheRandomSequenceAlone)
+{
+    std::srand(77);
+    int expected = std::rand();
+    std::srand(77);
+    countdown = 100;
+    paused = true;
+    sx = 2600;
+    drawRaceView(backgr, 2600, 0);
+    EXPECT_EQ(std::rand(), expected);
+}
