@@ -110,7 +110,7 @@ long bigEndian(FILE* file, int bytes)
 // the latter is the datafile check's to refuse.
 bool headersFit(const char* path)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = openRegularFile(path, "rb", LONG_MAX);
     if (!file)
         return true;
     bool fits = true;
