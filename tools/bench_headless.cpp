@@ -10,7 +10,7 @@
 
 #include "LevelCode.h"
 #include "bench.h"
-#include "driver.h"
+#include "StepRunner.h"
 #include "main.h"
 
 namespace {
@@ -32,13 +32,13 @@ void logicStepCost()
     std::vector<double> runs;
     for (int run = 0; run < RUNS; run++) {
         startLevel(1);
-        driverSetKeys({KEY_RIGHT, KEY_UP});
+        runnerSetKeys({KEY_RIGHT, KEY_UP});
         double start = nowMs();
         for (int i = 0; i < STEPS_PER_RUN; i++)
             logicStep();
         runs.push_back((nowMs() - start) / STEPS_PER_RUN * 1000);
     }
-    driverReleaseKeys();
+    runnerReleaseKeys();
     printf("%-34s %9.3f us\n", "logic step, level 1 running", median(runs));
 }
 
@@ -158,7 +158,7 @@ void restartMemory()
 
 int main()
 {
-    if (!driverStartup("data.dat")) {
+    if (!runnerStartup("data.dat")) {
         fprintf(stderr, "bench_headless: run it in the game directory\n");
         return 1;
     }

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "Race.h"
-#include "driver.h"
+#include "StepRunner.h"
 #include "main.h"
 
 static std::string outDir;
@@ -31,21 +31,21 @@ static void shootLanguage(const char* suffix)
     curLevel = 2;
     gameStart();
     gameState = 1;
-    driverHold({}, 151);
-    driverHold({KEY_RIGHT}, 90);
+    runnerHold({}, 151);
+    runnerHold({KEY_RIGHT}, 90);
     saveShot(("mid-level" + tag).c_str());
 
     raceLevel(1, PLAYER_BOT);
-    driverStep();
+    runnerStep();
     saveShot(("won" + tag).c_str());
 
     raceLevel(3, PLAYER_NAIVE);
-    driverStep();
+    runnerStep();
     saveShot(("lost" + tag).c_str());
 
     raceLevel(4, PLAYER_BOT);
-    driverTap({KEY_SPACE});  // after the last level: the victory screen
-    driverStep();
+    runnerTap({KEY_SPACE});  // after the last level: the victory screen
+    runnerStep();
     saveShot(("victory" + tag).c_str());
 }
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gallery: no game directory %s\n", argv[1]);
         return 1;
     }
-    if (!driverStartup("data.dat")) {
+    if (!runnerStartup("data.dat")) {
         std::fprintf(stderr, "gallery: the game's data did not load\n");
         return 1;
     }

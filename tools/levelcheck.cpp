@@ -35,7 +35,7 @@
 #include "LevelPicture.h"
 #include "Map.h"
 #include "Race.h"
-#include "driver.h"
+#include "StepRunner.h"
 #include "main.h"
 #include "pngout.h"
 
@@ -289,7 +289,7 @@ int main(int argc, char** argv)
                              "       levelcheck [--data DIR] [--seeds N] --curve FILE\n");
         return 2;
     }
-    if (chdir(o.data.c_str()) != 0 || !driverStartup("data.dat")) {
+    if (chdir(o.data.c_str()) != 0 || !runnerStartup("data.dat")) {
         std::fprintf(stderr, "levelcheck: no game data in %s\n", o.data.c_str());
         return 2;
     }

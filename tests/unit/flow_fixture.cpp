@@ -1,6 +1,6 @@
 #include "flow_fixture.h"
 
-#include "driver.h"
+#include "StepRunner.h"
 
 LevelDirectory::LevelDirectory(int finishColumn) : dir("ransom-levels-")
 {
@@ -29,6 +29,6 @@ void FlowTest::TearDown()
 
 void FlowTest::stepWith(std::initializer_list<int> keys)
 {
-    driverSetKeys(keys);
+    runnerSetKeys(keys);
     logicStep();
 }

@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "StepRunner.h"
 #include "flow_fixture.h"
 
 TEST_F(FlowTest, LevelStartSetsUpBothCharactersAndTheCamera)

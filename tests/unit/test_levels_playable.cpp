@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "Race.h"
-#include "driver.h"
+#include "StepRunner.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -33,7 +33,7 @@ const Case cases[] = {
 
 void raceAll(const std::string& dir)
 {
-    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !driverStartup("data.dat"))
+    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !runnerStartup("data.dat"))
         std::exit(2);
     FILE* out = std::fopen("races.txt", "w");
     if (!out)

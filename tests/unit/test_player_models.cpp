@@ -13,7 +13,7 @@
 
 #include "PlayerModel.h"
 #include "Race.h"
-#include "driver.h"
+#include "StepRunner.h"
 #include "flow_fixture.h"
 #include "main.h"
 #include "scratch_directory.h"
@@ -28,7 +28,7 @@ namespace {
 // directory; the child writes its results there.
 void startInGame(FILE*& out, const std::string& dir, const char* results)
 {
-    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !driverStartup("data.dat"))
+    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !runnerStartup("data.dat"))
         std::exit(2);
     out = std::fopen(results, "w");
     if (!out)

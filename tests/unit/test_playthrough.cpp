@@ -1,4 +1,4 @@
-// A whole game played headless through the step driver, from the main menu
+// A whole game played headless through the step runner, from the main menu
 // to the victory screen and back, over four small levels in a fresh working
 // directory. It runs in a process of its own, so the log it writes is its
 // own and the screens' latches start as the game's do.
@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "driver.h"
+#include "StepRunner.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -19,7 +19,7 @@ public:
     void expect(bool ok, const std::string& what)
     {
         if (!ok)
-            problems << "step " << driverStepCount() << ": " << what << "\n";
+            problems << "step " << runnerStepCount() << ": " << what << "\n";
     }
     void state(int wanted, const std::string& when)
     {
@@ -37,7 +37,7 @@ void story(Script& s)
 {
     for (int picture = 1; picture <= 4; picture++) {
         s.state(5, "story picture " + std::to_string(picture));
-        driverTap({KEY_SPACE});
+        runnerTap({KEY_SPACE});
     }
     s.state(1, "after the story");
     s.expect(countdown == 149, "the countdown began with the step after the story");
@@ -47,7 +47,7 @@ void waitForCountdown(Script& s)
 {
     int steps = 0;
     while (countdown > 0 && steps < 200) {
-        driverStep();
+        runnerStep();
         steps++;
     }
     s.expect(countdown == 0, "countdown ran out");
@@ -57,19 +57,19 @@ void waitForCountdown(Script& s)
 void winLevel(Script& s, int level)
 {
     waitForCountdown(s);
-    driverSetKeys({KEY_RIGHT});
-    s.expect(driverRunUntilState(2, 600), "level " + std::to_string(level) + " won running right");
+    runnerSetKeys({KEY_RIGHT});
+    s.expect(runnerRunUntilState(2, 600), "level " + std::to_string(level) + " won running right");
     s.expect(curLevel == level, "won level " + std::to_string(level));
     s.expect(lep.retX() < 3000.0f, "the leprechaun is still running");
-    driverHold({KEY_SPACE}, 1);
+    runnerHold({KEY_SPACE}, 1);
 }
 
 void loseLevel(Script& s)
 {
     waitForCountdown(s);
-    driverSetKeys({});
-    s.expect(driverRunUntilState(3, 600), "the leprechaun finishes first");
-    s.expect(driverRunUntilState(4, 600), "the pirate pushed over the line loses");
+    runnerSetKeys({});
+    s.expect(runnerRunUntilState(3, 600), "the leprechaun finishes first");
+    s.expect(runnerRunUntilState(4, 600), "the pirate pushed over the line loses");
     s.expect(lep.retSpeed() == 0.0f, "the leprechaun stopped at the line");
 }
 
@@ -78,38 +78,38 @@ std::string playThrough()
     LevelDirectory levels;
     std::string realData = std::string(GAME_DATA_DIR) + "/data.dat";
     struct stat info;
-    if (stat(realData.c_str(), &info) == 0 && !driverStartup(realData.c_str()))
+    if (stat(realData.c_str(), &info) == 0 && !runnerStartup(realData.c_str()))
         return "the game's data.dat did not start\n";
     Script s;
     s.state(0, "start");
-    driverTap({KEY_ENTER});
+    runnerTap({KEY_ENTER});
     s.state(5, "Play");
     story(s);
     winLevel(s, 1);
     s.state(1, "SPACE after level 1");
     s.expect(curLevel == 2, "level 2 after SPACE");
-    driverHold({}, 1);
+    runnerHold({}, 1);
 
-    driverTap({KEY_ESC});
+    runnerTap({KEY_ESC});
     s.expect(ingameMenu && paused, "ESC shows the in-game menu over a paused game");
-    driverTap({KEY_DOWN});
-    driverTap({KEY_ENTER});
+    runnerTap({KEY_DOWN});
+    runnerTap({KEY_ENTER});
     s.state(1, "Restart Level");
     s.expect(curLevel == 2 && !ingameMenu && countdown > 140, "level 2 started again");
-    driverTap({KEY_ESC});
-    driverTap({KEY_DOWN});
-    driverTap({KEY_ENTER});
+    runnerTap({KEY_ESC});
+    runnerTap({KEY_DOWN});
+    runnerTap({KEY_ENTER});
     s.state(0, "Back to Menu");
     s.expect(selected == 2, "the main menu highlights Quit after Back to Menu");
 
-    driverTap({KEY_UP});
-    driverTap({KEY_UP});
-    driverTap({KEY_ENTER});
+    runnerTap({KEY_UP});
+    runnerTap({KEY_UP});
+    runnerTap({KEY_ENTER});
     s.state(5, "Play again");
     s.expect(curLevel == 1, "Play starts from level 1");
     story(s);
     loseLevel(s);
-    driverHold({KEY_SPACE}, 1);
+    runnerHold({KEY_SPACE}, 1);
     s.state(1, "SPACE after the lost race");
     s.expect(curLevel == 1 && countdown == 150, "level 1 set up again");
 
@@ -117,10 +117,10 @@ std::string playThrough()
         winLevel(s, level);
     s.state(6, "after level 4");
     s.expect(curLevel == 5, "curLevel 5 on the victory screen");
-    driverHold({KEY_SPACE}, 5);
+    runnerHold({KEY_SPACE}, 5);
     s.state(6, "SPACE still held from the last level");
-    driverHold({}, 1);
-    driverTap({KEY_SPACE});
+    runnerHold({}, 1);
+    runnerTap({KEY_SPACE});
     s.state(0, "SPACE on the victory screen");
 
     std::fflush(nullptr);

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "Bot.h"
-#include "driver.h"
+#include "StepRunner.h"
 #include "main.h"
 #include "scratch_directory.h"
 
@@ -59,13 +59,13 @@ protected:
     {
         ASSERT_TRUE(linkGameFiles(dir.path())) << dir.path();
         inside.reset(new WorkingDirectory(dir.path()));
-        ASSERT_TRUE(driverStartup("data.dat"));
+        ASSERT_TRUE(runnerStartup("data.dat"));
         gameState = 0;
         selected = 0;
     }
     void TearDown() override
     {
-        driverReleaseKeys();
+        runnerReleaseKeys();
         // The next start-up loads its own.
         if (data)
             unload_datafile(data);
@@ -86,11 +86,11 @@ void runToTheEnd()
     Bot bot;
     for (int step = 0; step < 4000 && gameState != 2 && gameState != 4; step++) {
         BotKeys keys = bot.move(testActor, curMap, sx, scrollSpeed);
-        driverReleaseKeys();
+        runnerReleaseKeys();
         key[KEY_LEFT] = keys.left;
         key[KEY_RIGHT] = keys.right;
         key[KEY_UP] = keys.up;
-        driverStep();
+        runnerStep();
     }
 }
 
@@ -98,25 +98,25 @@ void runToTheEnd()
 // level, to the victory screen and back to the menu. The problem, if any.
 std::string playGame()
 {
-    driverTap({KEY_ENTER});
+    runnerTap({KEY_ENTER});
     for (int picture = 0; picture < 4; picture++)
-        driverTap({KEY_SPACE});
+        runnerTap({KEY_SPACE});
     for (int level = 1; level <= 4; level++) {
         if (gameState != 1 || curLevel != level)
             return "level " + std::to_string(level) + " did not start: state " +
                    std::to_string(gameState) + ", level " + std::to_string(curLevel);
         runToTheEnd();
         for (int attempt = 1; attempt < ATTEMPTS && gameState == 4; attempt++) {
-            driverTap({KEY_SPACE});
+            runnerTap({KEY_SPACE});
             runToTheEnd();
         }
         if (gameState != 2)
             return "level " + std::to_string(level) + " not won in " +
                    std::to_string(ATTEMPTS) + " attempts";
-        driverTap({KEY_SPACE});
+        runnerTap({KEY_SPACE});
     }
-    driverHold({}, 1);
-    driverTap({KEY_SPACE});
+    runnerHold({}, 1);
+    runnerTap({KEY_SPACE});
     return gameState == 0 ? "" : "not back at the menu after the victory";
 }
 

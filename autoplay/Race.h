@@ -1,10 +1,10 @@
 // Race: one level played to its end by a computer player in the headless
-// driver, as the game runs it: the level set up by the game's own start with
+// step runner, as the game runs it: the level set up by the game's own start with
 // the generator seeded as at start-up, the countdown, then one step after
 // another with the frames drawn (into pages clipped to nothing: the clouds
 // still draw their random numbers), the player pressing only the arrow keys,
 // until the pirate and the leprechaun have both crossed the finish line or
-// time runs out. The driver must have been started.
+// time runs out. The step runner must have been started.
 #ifndef RACE_H
 #define RACE_H
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver.h"
+#include "StepRunner.h"
 #include "flow_fixture.h"
 
 class DriverTest : public FlowTest {
@@ -14,9 +14,9 @@ protected:
         gameState = 1;
         countdown = 0;
         std::vector<float> places;
-        driverSetKeys({KEY_RIGHT});
+        runnerSetKeys({KEY_RIGHT});
         for (int i = 0; i < 60; i++) {
-            driverStep(draw);
+            runnerStep(draw);
             places.push_back(lep.retX());
         }
         return places;
@@ -29,19 +29,19 @@ TEST_F(DriverTest, AStepDrawsTheFrameBeforeItsLogic)
     selected = 0;
     curPage = 0;
     backgr = page[0];
-    driverHold({KEY_ENTER}, 1);
+    runnerHold({KEY_ENTER}, 1);
     EXPECT_EQ(gameState, 5);
     EXPECT_EQ(getpixel(page[0], 5, 5), makecol(150, 100, 50));  // the menu's picture
-    driverHold({}, 1);
+    runnerHold({}, 1);
     EXPECT_EQ(getpixel(page[1], 5, 5), makecol(0, 0, 0));  // then the story's black
 }
 
 TEST_F(DriverTest, NothingRunsOnceTheGameHasQuit)
 {
     gameState = -1;
-    long before = driverStepCount();
-    driverHold({KEY_ENTER}, 3);
-    EXPECT_EQ(driverStepCount(), before);
+    long before = runnerStepCount();
+    runnerHold({KEY_ENTER}, 3);
+    EXPECT_EQ(runnerStepCount(), before);
     EXPECT_EQ(gameState, -1);
 }
 
@@ -55,8 +55,8 @@ TEST_F(DriverTest, ARaceReplaysExactlyAndDrawnCloudsShapeItsRandomSteps)
 TEST_F(DriverTest, RunUntilStateStopsAtTheState)
 {
     countdown = 0;
-    driverSetKeys({});
-    EXPECT_TRUE(driverRunUntilState(3, 1000));
+    runnerSetKeys({});
+    EXPECT_TRUE(runnerRunUntilState(3, 1000));
     EXPECT_EQ(gameState, 3);
-    EXPECT_FALSE(driverRunUntilState(2, 5));
+    EXPECT_FALSE(runnerRunUntilState(2, 5));
 }

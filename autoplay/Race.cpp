@@ -6,7 +6,7 @@
 
 #include "Bot.h"
 #include "PlayerModel.h"
-#include "driver.h"
+#include "StepRunner.h"
 #include "main.h"
 
 namespace {
@@ -16,12 +16,12 @@ const int maxSteps = 4000;
 void pressKeys(RacePlayer player, Bot& bot, PlayerModel& model)
 {
     if (player == PLAYER_NAIVE) {
-        driverSetKeys({KEY_RIGHT, KEY_UP});
+        runnerSetKeys({KEY_RIGHT, KEY_UP});
         return;
     }
     BotKeys keys = player == PLAYER_BOT ? bot.move(testActor, curMap, sx, scrollSpeed)
                                         : model.move(testActor, curMap, sx, scrollSpeed);
-    driverReleaseKeys();
+    runnerReleaseKeys();
     key[KEY_LEFT] = keys.left;
     key[KEY_RIGHT] = keys.right;
     key[KEY_UP] = keys.up;
@@ -65,13 +65,13 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile, unsigned
     // The first step goes without keys: the pirate keeps his ground flags
     // from the race before, and this step's landing test settles them.
     clipPages(true);
-    driverHold({}, countdownLength + 1);
+    runnerHold({}, countdownLength + 1);
     Bot bot;
     PlayerModel model;
     model.create(player == PLAYER_SKILLED ? skilledPlayer : casualPlayer, seed);
     for (int n = 2; n <= maxSteps && (result.pirateSteps < 0 || result.lepSteps < 0); n++) {
         pressKeys(player, bot, model);
-        driverStep();
+        runnerStep();
         if (result.pirateSteps < 0 && (gameState == 2 || gameState == 4)) {
             result.pirateSteps = n;
             result.won = gameState == 2;
@@ -86,7 +86,7 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile, unsigned
         result.speedLevel = testActor.retSpeedLevel();
         result.jumpLevel = testActor.retJumpLevel();
     }
-    driverReleaseKeys();
+    runnerReleaseKeys();
     clipPages(false);
     return result;
 }

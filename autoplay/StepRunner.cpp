@@ -1,0 +1,64 @@
+#include "StepRunner.h"
+
+#include <allegro.h>
+
+#include "main.h"
+
+static long stepsRun = 0;
+
+bool runnerStartup(const char* datafilePath)
+{
+    if (!headlessStartup(datafilePath))
+        return false;
+    runnerReleaseKeys();
+    stepsRun = 0;
+    return true;
+}
+
+void runnerReleaseKeys()
+{
+    for (int k = 0; k < KEY_MAX; k++)
+        key[k] = 0;
+}
+
+void runnerSetKeys(std::initializer_list<int> keys)
+{
+    runnerReleaseKeys();
+    for (int k : keys)
+        key[k] = 1;
+}
+
+void runnerStep(bool draw)
+{
+    if (gameState == -1)
+        return;
+    if (draw)
+        drawFrame();
+    logicStep();
+    stepsRun++;
+}
+
+void runnerHold(std::initializer_list<int> keys, int steps, bool draw)
+{
+    runnerSetKeys(keys);
+    for (int i = 0; i < steps; i++)
+        runnerStep(draw);
+}
+
+void runnerTap(std::initializer_list<int> keys, bool draw)
+{
+    runnerHold(keys, 1, draw);
+    runnerHold({}, 1, draw);
+}
+
+bool runnerRunUntilState(int state, int maxSteps, bool draw)
+{
+    for (int i = 0; i < maxSteps && gameState != state; i++)
+        runnerStep(draw);
+    return gameState == state;
+}
+
+long runnerStepCount()
+{
+    return stepsRun;
+}
