@@ -61,7 +61,7 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile, unsigned
         curMap.init();
         result.loaded = curMap.create(mapFile, "anims.txt");
     }
-    gameState = 1;
+    gameState = STATE_RACE;
     // The first step goes without keys: the pirate keeps his ground flags
     // from the race before, and this step's landing test settles them.
     clipPages(true);
@@ -72,13 +72,13 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile, unsigned
     for (int n = 2; n <= maxSteps && (result.pirateSteps < 0 || result.lepSteps < 0); n++) {
         pressKeys(player, bot, model);
         runnerStep();
-        if (result.pirateSteps < 0 && (gameState == 2 || gameState == 4)) {
+        if (result.pirateSteps < 0 && (gameState == STATE_WON || gameState == STATE_LOST)) {
             result.pirateSteps = n;
-            result.won = gameState == 2;
+            result.won = gameState == STATE_WON;
             result.speedLevel = testActor.retSpeedLevel();
             result.jumpLevel = testActor.retJumpLevel();
         }
-        if (result.lepSteps < 0 && gameState != 1 && lep.retSpeed() == 0.0f)
+        if (result.lepSteps < 0 && gameState != STATE_RACE && lep.retSpeed() == 0.0f)
             result.lepSteps = n;
     }
     result.falls = fallsCaught;

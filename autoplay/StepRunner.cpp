@@ -30,7 +30,7 @@ void runnerSetKeys(std::initializer_list<int> keys)
 
 void runnerStep(bool draw)
 {
-    if (gameState == -1)
+    if (gameState == STATE_QUIT)
         return;
     if (draw)
         drawFrame();

@@ -65,9 +65,9 @@ void recordLevelScene(int camX)
     addSprite(testActor.retAnim().return_current_frame(),
               int(testActor.retPos().retXAsPos()) - testActor.retWidth() / 2 - camX,
               int(testActor.retPos().retYAsPos()) - testActor.retHeight() / 2);
-    addText(dataFont(FNT_SMALL), 550, 17, makecol(0, 0, 0), phrases[6]);
+    addText(dataFont(FNT_SMALL), 550, 17, makecol(0, 0, 0), phrases[PHRASE_SPEED_LABEL]);
     addSprite(dataBitmap(BMP_BAR), 650, 17);
-    addText(dataFont(FNT_SMALL), 550, 47, makecol(0, 0, 0), phrases[9]);
+    addText(dataFont(FNT_SMALL), 550, 47, makecol(0, 0, 0), phrases[PHRASE_JUMP_LABEL]);
     addSprite(dataBitmap(BMP_BAR), 650, 47);
     int firstColumn = camX / Map::CELL;
     for (int column = firstColumn; column < firstColumn + 28 && column < Map::COLUMNS; column++)
@@ -88,8 +88,8 @@ void recordLevelScene(int camX)
         if (item->retActive() && x + item->retAnim().ret_first_w() > 0 && x < 800)
             addSprite(item->retAnim().return_current_frame(), x, item->retY());
     }
-    snprintf(hudLine, sizeof hudLine, "%s %d / %d %s", phrases[13], (curLevel - 1) * 439,
-             nLevels * 439, phrases[14]);
+    snprintf(hudLine, sizeof hudLine, "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * 439,
+             nLevels * 439, phrases[PHRASE_DOUBLOONS]);
     addText(dataFont(FNT_SMALL), 10, 10, makecol(100, 100, 100), hudLine);
     addText(dataFont(FNT_SMALL), 11, 11, makecol(200, 125, 0), hudLine);
 }
@@ -124,10 +124,10 @@ void recordMenu()
                 phrases[entries[i]]);
     }
     FONT* f = dataFont(FNT_HEADLINE);
-    addText(f, 401 - text_length(f, phrases[0]) / 2, 391, makecol(200, 0, 0), phrases[0]);
-    addText(dataFont(FNT_SMALL), 30, 560, makecol(200, 0, 0), phrases[19]);
-    addText(dataFont(FNT_SMALL), 650, 540, makecol(0, 0, 0), phrases[20]);
-    addText(dataFont(FNT_SMALL), 650, 560, makecol(0, 0, 0), phrases[21]);
+    addText(f, 401 - text_length(f, phrases[PHRASE_PLAY]) / 2, 391, makecol(200, 0, 0), phrases[PHRASE_PLAY]);
+    addText(dataFont(FNT_SMALL), 30, 560, makecol(200, 0, 0), phrases[PHRASE_HELP]);
+    addText(dataFont(FNT_SMALL), 650, 540, makecol(0, 0, 0), phrases[PHRASE_CREDIT_EVENT]);
+    addText(dataFont(FNT_SMALL), 650, 560, makecol(0, 0, 0), phrases[PHRASE_CREDIT_AUTHOR]);
 }
 
 // Median ms per frame of the game's drawing and of the bare list, in turns.
@@ -151,7 +151,7 @@ void startLevel(int level)
 {
     curLevel = level;
     gameStart();
-    gameState = 1;
+    gameState = STATE_RACE;
 }
 
 int frames()
@@ -184,7 +184,7 @@ int frames()
     snprintf(what, sizeof what, "frame, level %d at x %d", bestLevel, bestX);
     timeFrames(what, graphicsLoop, true, nullptr);
 
-    gameState = 0;
+    gameState = STATE_MENU;
     recordMenu();
     timeFrames("frame, main menu", menuGraphics, false, dataBitmap(BMP_MENU));
     return 0;

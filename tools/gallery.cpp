@@ -30,7 +30,7 @@ static void shootLanguage(const char* suffix)
     std::string tag = suffix;
     curLevel = 2;
     gameStart();
-    gameState = 1;
+    gameState = STATE_RACE;
     runnerHold({}, 151);
     runnerHold({KEY_RIGHT}, 90);
     saveShot(("mid-level" + tag).c_str());
