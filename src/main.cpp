@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Desktop.h"
 #include "standards.h"
 
 std::atomic<int> msec{0};
@@ -33,7 +34,7 @@ float scrollSpeed = 7.0f;
 // when the driver has no second video page and finished frames are copied.
 static bool videoPages = true;
 
-static const float logicPeriod = 3.3333335f;
+static const int logicPeriod = 3;
 
 // ---------------------------------------------------------------------------
 // Datafile objects
@@ -248,7 +249,8 @@ void calcFps()
             secHistory[i - 1] = secHistory[i];
         secHistory[49] = msec;
     }
-    int span = secHistory[secHistoryDepth - 1] - secHistory[0];
+    // Taken across the wrap of msec too.
+    int span = int(unsigned(secHistory[secHistoryDepth - 1]) - unsigned(secHistory[0]));
     // One stamp gives 0/0 (not a number, so the pass skips drawing); passes
     // within one tick give infinity.
     fps = float(double(secHistoryDepth - 1) / double(span) * 100.0);
@@ -264,16 +266,18 @@ void quit()
 // ---------------------------------------------------------------------------
 // The main loop
 
-float nextLogicDeadline()
+// A step falls due 3 ticks after the last one: about 33.3 logic steps a
+// second. Missed steps are never made up. The deadline is kept in whole ticks
+// (a float loses them after 46 hours of uptime) and compared by difference,
+// so steps stay 3 ticks apart across the wrap of msec after 248 days.
+int nextLogicDeadline()
 {
-    return msec + logicPeriod;
+    return int(unsigned(msec.load()) + logicPeriod);
 }
 
-// The deadline is truncated, so a step falls due 3 ticks after the last one:
-// about 33.3 logic steps a second. Missed steps are never made up.
-bool logicStepDue(float deadline)
+bool logicStepDue(int deadline)
 {
-    return msec >= int(deadline);
+    return int(unsigned(msec.load()) - unsigned(deadline)) >= 0;
 }
 
 void drawFrame()
@@ -301,14 +305,22 @@ void logicStep()
     }
 }
 
-long logicSteps = 0;
-long drawnFrames = 0;
+std::atomic<long> logicSteps{0};
+std::atomic<long> drawnFrames{0};
 
-// Passes until the game quits or, for benchmarks, until msec reaches
-// stopAtMsec; the game itself never stops it that way.
-void mainLoop(float next, int stopAtMsec)
+// A close request or a signal ends the game at the top of a pass, as Quit does.
+static bool gameOver()
 {
-    while (gameState != -1 && msec < stopAtMsec) {
+    if (takeQuitRequest())
+        gameState = STATE_QUIT;
+    return gameState == STATE_QUIT;
+}
+
+// Passes until the game quits. Tools that watch a game step by step (races,
+// benchmarks) pass afterStep.
+void mainLoop(int next, void (*afterStep)())
+{
+    while (!gameOver()) {
         calcFps();
         if (fps > 30.0f) {
             drawFrame();
@@ -318,6 +330,8 @@ void mainLoop(float next, int stopAtMsec)
             continue;
         logicStep();
         logicSteps++;
+        if (afterStep)
+            afterStep();
         next = nextLogicDeadline();
     }
 }
@@ -325,9 +339,9 @@ void mainLoop(float next, int stopAtMsec)
 int gameMain()
 {
     programStartup();
-    float next = nextLogicDeadline();
+    int next = nextLogicDeadline();
     initPhrases();
-    mainLoop(next, loopForever);
+    mainLoop(next);
     quit();
     return 0;
 }

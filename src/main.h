@@ -106,16 +106,15 @@ void programStartup();
 void resetTimers();
 void calcFps();
 void quit();
-float nextLogicDeadline();
-bool logicStepDue(float deadline);
+int nextLogicDeadline();
+bool logicStepDue(int deadline);
 void drawFrame();
 void logicStep();
-// The loop from the first logic deadline on; counts its logic steps and drawn
-// frames.
-const int loopForever = INT_MAX;
-extern long logicSteps;
-extern long drawnFrames;
-void mainLoop(float next, int stopAtMsec);
+// The loop from the first logic deadline on, until gameState is STATE_QUIT or
+// a quit is requested; counts its logic steps and drawn frames.
+extern std::atomic<long> logicSteps;
+extern std::atomic<long> drawnFrames;
+void mainLoop(int next, void (*afterStep)() = nullptr);
 // Empty when the datafile holds every object the game uses, else what is wrong.
 const char* mainDatafileProblem(const DATAFILE* datafile);
 

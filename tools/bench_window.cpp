@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Desktop.h"
 #include "bench.h"
 #include "main.h"
 
@@ -190,6 +191,15 @@ int frames()
     return 0;
 }
 
+int loopEnd = 0;
+
+// Ends the loop benchmark's run 20 seconds of msec after its start.
+void endLoopAfter20Seconds()
+{
+    if (msec >= loopEnd)
+        requestQuit();
+}
+
 int loop(int runs)
 {
     std::vector<double> steps, drawn;
@@ -201,12 +211,14 @@ int loop(int runs)
         drawnFrames = 0;
         int start = msec;
         double wallStart = nowMs();
-        mainLoop(nextLogicDeadline(), start + 2000);
+        loopEnd = start + 2000;
+        mainLoop(nextLogicDeadline(), endLoopAfter20Seconds);
+        gameState = 1;
         double seconds = (msec - start) / 100.0;
         steps.push_back(logicSteps / seconds);
         drawn.push_back(drawnFrames / seconds);
         printf("  run %d: %.1f s of msec in %.1f s, %ld steps, %ld frames\n", run,
-                seconds, (nowMs() - wallStart) / 1000, logicSteps, drawnFrames);
+                seconds, (nowMs() - wallStart) / 1000, logicSteps.load(), drawnFrames.load());
     }
     printf("%-34s %9.2f per second\n", "main loop, logic steps", median(steps));
     printf("%-34s %9.2f per second\n", "main loop, drawn frames", median(drawn));
