@@ -153,7 +153,7 @@ void allegroStartup()
     }
     set_color_depth(32);
     toLog("Initializing graphics");
-    if (!windowed || set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) < 0)
+    if (!windowed || openGameWindow() < 0)
         startupFailure("Error setting graphics mode\n", allegro_error);
     toLog("Graphics mode set\n");
     toLog("Initializing sound");
@@ -161,7 +161,7 @@ void allegroStartup()
         startupFailure("Error setting sound\n", allegro_error);
     toLog("Sound set up\n");
     std::srand(0);
-    set_volume(200, 130);
+    applyVolumes();
     toLog("Setting up timers\n");
     LOCK_VARIABLE(msec);
     LOCK_FUNCTION(goSec);
@@ -189,6 +189,17 @@ static bool createPages()
         page[1] = create_bitmap(SCREEN_W, SCREEN_H);
     }
     return page[0] && page[1];
+}
+
+// After a change of screen mode: video pages are gone with the old mode.
+void remakePages()
+{
+    if (!videoPages)
+        for (BITMAP* p : page)
+            destroy_bitmap(p);
+    if (!createPages())
+        startupFailure("Error allocating video memory");
+    clearPages();
 }
 
 static void loadMainDatafile(const char* path)
@@ -316,19 +327,38 @@ static bool gameOver()
     return gameState == STATE_QUIT;
 }
 
+bool powerSaving = false;
+
+// Sleeps in slices far shorter than a tick, so the step that falls due runs
+// within the tick it is due in, as with the spinning loop.
+static void restUntilDue(int next)
+{
+    while (!logicStepDue(next) && !quitPending())
+        rest(1);
+}
+
 // Passes until the game quits. Tools that watch a game step by step (races,
-// benchmarks) pass afterStep.
+// benchmarks) pass afterStep. With power saving the loop sleeps until the
+// next step and draws one frame after each step: every frame between two
+// steps shows the same scene, and reseeds the generator the same way.
 void mainLoop(int next, void (*afterStep)())
 {
+    bool drawnSinceStep = false;
     while (!gameOver()) {
         calcFps();
-        if (fps > 30.0f) {
+        if (fps > 30.0f && !(powerSaving && drawnSinceStep)) {
             drawFrame();
             drawnFrames++;
+            drawnSinceStep = true;
         }
-        if (!logicStepDue(next))
+        if (!logicStepDue(next)) {
+            if (powerSaving)
+                restUntilDue(next);
             continue;
+        }
+        desktopStep();
         logicStep();
+        drawnSinceStep = false;
         logicSteps++;
         if (afterStep)
             afterStep();
@@ -341,6 +371,7 @@ int gameMain()
     programStartup();
     int next = nextLogicDeadline();
     initPhrases();
+    applyStartChoices();
     mainLoop(next);
     quit();
     return 0;
@@ -486,6 +517,8 @@ void checkWinLoose()
     }
 }
 
+const char* levelPicture = nullptr;
+
 static const char* const levelMaps[] = {"map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp"};
 static const float levelLepSpeeds[] = {8.0f, 8.0f, 8.0f, 8.0f};
 
@@ -498,7 +531,8 @@ void gameStart()
     lep.setAnim("animations/lep.anm");
     curMap.init();
     lep.setSpeed(levelLepSpeeds[curLevel - 1]);
-    if (curMap.create(levelMaps[curLevel - 1], "anims.txt"))
+    const char* mapFile = levelPicture ? levelPicture : levelMaps[curLevel - 1];
+    if (curMap.create(mapFile, "anims.txt"))
         toLog("Map Loaded");
     scrollSpeed = levelStartScroll;
     sx = 0.0f;
@@ -512,6 +546,10 @@ void gameStart()
 // After the last level the won scene stays frozen under the victory screen.
 void nextLevel()
 {
+    if (levelPicture) {
+        restartLevel();
+        return;
+    }
     curLevel++;
     if (curLevel > nLevels) {
         gameState = 6;
@@ -702,7 +740,7 @@ void menuGraphics()
 
 // Without a MIDI driver there is nothing to hear, and the headless driver has
 // no timer for the player to hook into.
-static void startMusic()
+void startMusic()
 {
     if (midi_driver && midi_driver->id != MIDI_NONE)
         play_midi(static_cast<MIDI*>(data[MID_MUSIC].dat), TRUE);
@@ -723,6 +761,7 @@ void menuLogic()
         startMusic();
     } else if (selected == 1) {
         switchLanguage();
+        languageSwitched();
     } else {
         gameState = -1;
     }
