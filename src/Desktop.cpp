@@ -178,10 +178,35 @@ static int setMode(bool full)
     return result;
 }
 
-static void noFullscreen()
+// Allegro's X11 full screen covers the screen as it is where the display
+// cannot change its mode, even when that is smaller than the game.
+static bool fullscreenFits(std::string* why)
 {
-    complain(std::string("no 800 by 600 full screen on this display (") + allegro_error +
-             "); playing in a window");
+    if (!_xwin.display || _xwin.fs_window == None)
+        return true;
+    Window root;
+    int x, y;
+    unsigned width = 0, height = 0, border, depth;
+    XLOCK();
+    Status known = XGetGeometry(_xwin.display, _xwin.fs_window, &root, &x, &y, &width, &height,
+                                &border, &depth);
+    XUNLOCK();
+    if (!known || (width >= 800 && height >= 600))
+        return true;
+    *why = "the screen is only " + std::to_string(width) + " by " + std::to_string(height);
+    return false;
+}
+
+// Full screen, or false with the reason on stderr and no mode set.
+static bool enterFullscreen()
+{
+    std::string why;
+    if (setMode(true) != 0)
+        why = allegro_error;
+    else if (fullscreenFits(&why))
+        return true;
+    complain("no 800 by 600 full screen on this display (" + why + "); playing in a window");
+    return false;
 }
 
 int openGameWindow()
@@ -189,9 +214,8 @@ int openGameWindow()
     if (settingsInUse)
         loadKeptSettings();
     if (fullscreen) {
-        if (setMode(true) == 0)
+        if (enterFullscreen())
             return 0;
-        noFullscreen();
         fullscreen = false;
     }
     int result = setMode(false);
@@ -203,9 +227,8 @@ int openGameWindow()
 
 bool switchScreenMode(bool full)
 {
-    bool switched = setMode(full) == 0;
+    bool switched = full ? enterFullscreen() : setMode(false) == 0;
     if (!switched) {
-        noFullscreen();
         full = false;
         if (setMode(false) != 0) {
             complain(std::string("the window cannot be opened again: ") + allegro_error);
@@ -292,8 +315,7 @@ void desktopStep()
 {
     static bool f11Pressed = false;
     static bool mPressed = false;
-    if (pressedAnew(KEY_F11, f11Pressed)) {
-        switchScreenMode(!fullscreen);
+    if (pressedAnew(KEY_F11, f11Pressed) && switchScreenMode(!fullscreen)) {
         if (settingsInUse) {
             kept.fullscreen = fullscreen;
             keepSettings();
