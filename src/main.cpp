@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <cstring>
 
 #include "Desktop.h"
@@ -334,7 +335,7 @@ bool powerSaving = false;
 static void restUntilDue(int next)
 {
     while (!logicStepDue(next) && !quitPending())
-        rest(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Passes until the game quits. Tools that watch a game step by step (races,
