@@ -330,12 +330,16 @@ static bool gameOver()
 
 bool powerSaving = false;
 
-// Sleeps in slices far shorter than a tick, so the step that falls due runs
-// within the tick it is due in, as with the spinning loop.
+// Sleeps through the whole ticks still to come in one go, then in slices
+// far shorter than a tick, so the step that falls due runs within the tick it
+// is due in, as with the spinning loop: each wake-up costs time of its own.
 static void restUntilDue(int next)
 {
+    int ticksLeft = int(unsigned(next) - unsigned(msec.load()));
+    if (ticksLeft > 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 * (ticksLeft - 1)));
     while (!logicStepDue(next) && !quitPending())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 // Passes until the game quits. Tools that watch a game step by step (races,

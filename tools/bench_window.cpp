@@ -4,12 +4,16 @@
 //                              done by bare Allegro calls
 //   bench_window loop [runs]   logic steps and drawn frames per second over
 //                              20 seconds of the real main loop in level 1
+//   bench_window cpu [seconds] CPU time per second of real time of the real
+//                              main loop in the menu and in level 1, spinning
+//                              and with power saving
 //   bench_window startup       ms from before Allegro start-up to the return
 //                              of the first menu frame (one run per process)
 //   bench_window startup-bare  the same start-up done by bare Allegro calls
 #include <allegro.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -225,6 +229,57 @@ int loop(int runs)
     return 0;
 }
 
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+int cpuEnd = 0;
+
+void endCpuRun()
+{
+    if (msec >= cpuEnd)
+        requestQuit();
+}
+
+// Share of one core the whole process (every thread) takes while the loop
+// runs for the given seconds of msec.
+double cpuShare(int seconds)
+{
+    cpuEnd = msec + seconds * 100;
+    double cpuStart = cpuSeconds();
+    double wallStart = nowMs();
+    mainLoop(nextLogicDeadline(), endCpuRun);
+    return (cpuSeconds() - cpuStart) / ((nowMs() - wallStart) / 1000);
+}
+
+int cpu(int seconds)
+{
+    const char* places[2] = {"menu", "level 1"};
+    for (int place = 0; place < 2; place++) {
+        double share[2];
+        for (int saving = 0; saving < 2; saving++) {
+            if (place == 0) {
+                gameState = 0;
+            } else {
+                startLevel(1);
+                key[KEY_RIGHT] = 1;
+            }
+            powerSaving = saving;
+            share[saving] = cpuShare(seconds);
+        }
+        key[KEY_RIGHT] = 0;
+        char what[80];
+        snprintf(what, sizeof what, "CPU, %s", places[place]);
+        printf("%-34s %8.1f %% of a core with power saving, %5.1f %% spinning\n", what,
+               100 * share[1], 100 * share[0]);
+    }
+    powerSaving = false;
+    return 0;
+}
+
 volatile int bareTicks = 0;
 void bareTick()
 {
@@ -285,6 +340,8 @@ int main(int argc, char** argv)
     initPhrases();
     if (!strcmp(mode, "frames"))
         return frames();
+    if (!strcmp(mode, "cpu"))
+        return cpu(argc > 2 ? atoi(argv[2]) : 10);
     if (!strcmp(mode, "loop"))
         return loop(argc > 2 ? atoi(argv[2]) : 3);
     fprintf(stderr, "unknown mode %s\n", mode);
