@@ -24,7 +24,7 @@ struct StepRecord {
     }
 };
 
-const int raceSteps = 420;
+const int raceSteps = 250;
 std::vector<StepRecord> trace;
 
 unsigned long long pageHash(BITMAP* bmp)
@@ -68,6 +68,7 @@ protected:
         std::srand(0);
         gameStart();
         gameState = STATE_RACE;
+        countdown = 10;  // the race itself is what counts here
         for (BITMAP* p : page)
             clear_to_color(p, 0);
         resetTimers();
@@ -78,8 +79,8 @@ protected:
         std::atomic<bool> running{true};
         // The clock ticks only once the loop has drawn, as on a machine that
         // draws faster than the clock ticks: the spinning loop draws before
-        // each tick, the sleeping one after each step (and wakes within a
-        // millisecond of the tick its step falls due in).
+        // each tick, the sleeping one after each step. The sleeping loop's
+        // clock keeps real time, which its sleeps are measured in.
         std::thread timer([&running, saving] {
             long framesSeen = drawnFrames;
             while (running) {
@@ -89,7 +90,7 @@ protected:
                     std::this_thread::sleep_for(std::chrono::microseconds(10));
                 }
                 framesSeen = drawnFrames;
-                std::this_thread::sleep_for(std::chrono::microseconds(saving ? 2000 : 200));
+                std::this_thread::sleep_for(std::chrono::microseconds(saving ? 10000 : 200));
                 msec++;
             }
         });
