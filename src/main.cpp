@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "DatafileCheck.h"
+#include "Desktop.h"
 #include "RaceView.h"
 #include "TuneCheck.h"
 #include "standards.h"
@@ -36,7 +38,7 @@ float scrollSpeed = Camera::NORMAL_SPEED;
 // when the driver has no second video page and finished frames are copied.
 static bool videoPages = true;
 
-static const float logicPeriod = 3.3333335f;
+static const int logicPeriod = 3;
 
 // ---------------------------------------------------------------------------
 // Datafile objects
@@ -148,7 +150,7 @@ void allegroStartup()
     }
     set_color_depth(32);
     toLog("Initializing graphics");
-    if (!windowed || set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) < 0)
+    if (!windowed || openGameWindow() < 0)
         startupFailure("Error setting graphics mode\n", allegro_error);
     toLog("Graphics mode set\n");
     toLog("Initializing sound");
@@ -156,7 +158,7 @@ void allegroStartup()
         startupFailure("Error setting sound\n", allegro_error);
     toLog("Sound set up\n");
     std::srand(0);
-    set_volume(200, 130);
+    applyVolumes();
     toLog("Setting up timers\n");
     LOCK_VARIABLE(msec);
     LOCK_FUNCTION(goSec);
@@ -184,6 +186,17 @@ static bool createPages()
         page[1] = create_bitmap(SCREEN_W, SCREEN_H);
     }
     return page[0] && page[1];
+}
+
+// After a change of screen mode: video pages are gone with the old mode.
+void remakePages()
+{
+    if (!videoPages)
+        for (BITMAP* p : page)
+            destroy_bitmap(p);
+    if (!createPages())
+        startupFailure("Error allocating video memory");
+    clearPages();
 }
 
 static void loadMainDatafile(const char* path)
@@ -244,7 +257,8 @@ void calcFps()
             secHistory[i - 1] = secHistory[i];
         secHistory[49] = msec;
     }
-    int span = secHistory[secHistoryDepth - 1] - secHistory[0];
+    // Taken across the wrap of msec too.
+    int span = int(unsigned(secHistory[secHistoryDepth - 1]) - unsigned(secHistory[0]));
     // One stamp gives 0/0 (not a number, so the pass skips drawing); passes
     // within one tick give infinity.
     fps = float(double(secHistoryDepth - 1) / double(span) * 100.0);
@@ -260,16 +274,18 @@ void quit()
 // ---------------------------------------------------------------------------
 // The main loop
 
-float nextLogicDeadline()
+// A step falls due 3 ticks after the last one: about 33.3 logic steps a
+// second. Missed steps are never made up. The deadline is kept in whole ticks
+// (a float loses them after 46 hours of uptime) and compared by difference,
+// so steps stay 3 ticks apart across the wrap of msec after 248 days.
+int nextLogicDeadline()
 {
-    return msec + logicPeriod;
+    return int(unsigned(msec.load()) + logicPeriod);
 }
 
-// The deadline is truncated, so a step falls due 3 ticks after the last one:
-// about 33.3 logic steps a second. Missed steps are never made up.
-bool logicStepDue(float deadline)
+bool logicStepDue(int deadline)
 {
-    return msec >= int(deadline);
+    return int(unsigned(msec.load()) - unsigned(deadline)) >= 0;
 }
 
 void drawFrame()
@@ -297,23 +313,56 @@ void logicStep()
     }
 }
 
-long logicSteps = 0;
-long drawnFrames = 0;
+std::atomic<long> logicSteps{0};
+std::atomic<long> drawnFrames{0};
 
-// Passes until the game quits or, for benchmarks, until msec reaches
-// stopAtMsec; the game itself never stops it that way.
-void mainLoop(float next, int stopAtMsec)
+// A close request or a signal ends the game at the top of a pass, as Quit does.
+static bool gameOver()
 {
-    while (gameState != -1 && msec < stopAtMsec) {
+    if (takeQuitRequest())
+        gameState = STATE_QUIT;
+    return gameState == STATE_QUIT;
+}
+
+bool powerSaving = false;
+
+// Sleeps through the whole ticks still to come in one go, then in slices
+// far shorter than a tick, so the step that falls due runs within the tick it
+// is due in, as with the spinning loop: each wake-up costs time of its own.
+static void restUntilDue(int next)
+{
+    int ticksLeft = int(unsigned(next) - unsigned(msec.load()));
+    if (ticksLeft > 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 * (ticksLeft - 1)));
+    while (!logicStepDue(next) && !quitPending())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// Passes until the game quits. Tools that watch a game step by step (races,
+// benchmarks) pass afterStep. With power saving the loop sleeps until the
+// next step and draws one frame after each step: every frame between two
+// steps shows the same scene, and reseeds the generator the same way.
+void mainLoop(int next, void (*afterStep)())
+{
+    bool drawnSinceStep = false;
+    while (!gameOver()) {
         calcFps();
-        if (fps > 30.0f) {
+        if (fps > 30.0f && !(powerSaving && drawnSinceStep)) {
             drawFrame();
             drawnFrames++;
+            drawnSinceStep = true;
         }
-        if (!logicStepDue(next))
+        if (!logicStepDue(next)) {
+            if (powerSaving)
+                restUntilDue(next);
             continue;
+        }
+        desktopStep();
         logicStep();
+        drawnSinceStep = false;
         logicSteps++;
+        if (afterStep)
+            afterStep();
         next = nextLogicDeadline();
     }
 }
@@ -321,9 +370,10 @@ void mainLoop(float next, int stopAtMsec)
 int gameMain()
 {
     programStartup();
-    float next = nextLogicDeadline();
+    int next = nextLogicDeadline();
     initPhrases();
-    mainLoop(next, loopForever);
+    applyStartChoices();
+    mainLoop(next);
     quit();
     return 0;
 }
@@ -466,6 +516,8 @@ void checkWinLoose()
     }
 }
 
+const char* levelPicture = nullptr;
+
 static const char* const levelMaps[] = {"map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp"};
 static const float levelLepSpeeds[] = {8.0f, 8.0f, 8.0f, 8.0f};
 
@@ -479,7 +531,8 @@ void gameStart()
     lep.setAnim("animations/lep.anm");
     curMap.init();
     lep.setSpeed(levelLepSpeeds[curLevel - 1]);
-    if (curMap.create(levelMaps[curLevel - 1], "anims.txt"))
+    const char* mapFile = levelPicture ? levelPicture : levelMaps[curLevel - 1];
+    if (curMap.create(mapFile, "anims.txt"))
         toLog("Map Loaded");
     scrollSpeed = Camera::NORMAL_SPEED;
     sx = 0.0f;
@@ -494,6 +547,10 @@ void gameStart()
 // After the last level the won scene stays frozen under the victory screen.
 void nextLevel()
 {
+    if (levelPicture) {
+        restartLevel();
+        return;
+    }
     curLevel++;
     if (curLevel > nLevels) {
         gameState = 6;
@@ -668,7 +725,7 @@ static bool tunePlayable()
 
 // Without a MIDI driver there is nothing to hear, and the headless driver has
 // no timer for the player to hook into.
-static void startMusic()
+void startMusic()
 {
     if (midi_driver && midi_driver->id != MIDI_NONE && tunePlayable())
         play_midi(static_cast<MIDI*>(data[MID_MUSIC].dat), TRUE);
@@ -689,6 +746,7 @@ void menuLogic()
         startMusic();
     } else if (selected == 1) {
         switchLanguage();
+        languageSwitched();
     } else {
         gameState = -1;
     }

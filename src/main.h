@@ -104,16 +104,20 @@ void programStartup();
 void resetTimers();
 void calcFps();
 void quit();
-float nextLogicDeadline();
-bool logicStepDue(float deadline);
+int nextLogicDeadline();
+bool logicStepDue(int deadline);
 void drawFrame();
 void logicStep();
-// The loop from the first logic deadline on; counts its logic steps and drawn
-// frames.
-const int loopForever = INT_MAX;
-extern long logicSteps;
-extern long drawnFrames;
-void mainLoop(float next, int stopAtMsec);
+// The loop from the first logic deadline on, until gameState is STATE_QUIT or
+// a quit is requested; counts its logic steps and drawn frames.
+extern std::atomic<long> logicSteps;
+extern std::atomic<long> drawnFrames;
+void mainLoop(int next, void (*afterStep)() = nullptr);
+// Off: the loop spins. On: it sleeps until each logic step falls due and
+// draws at most one frame per step.
+extern bool powerSaving;
+// After a change of screen mode: the pages made again.
+void remakePages();
 // Empty when the datafile holds every object the game uses, else what is
 // wrong; refusal says why a datafile that did not load was refused.
 const char* mainDatafileProblem(const DATAFILE* datafile,
@@ -133,6 +137,11 @@ void checkWinLoose();
 void gameStart();
 void nextLevel();
 void restartLevel();
+// A level picture played in place of every level of the game, again and
+// again (a level maker's own); null for the game's levels.
+extern const char* levelPicture;
+// The music from its beginning, looping, where there is a MIDI driver.
+void startMusic();
 
 // Camera: one step of the view's own scroll, the push and the fall catch.
 void scrollRight();

@@ -5,16 +5,18 @@
 
 void toLog(const char* msg)
 {
-    // Opened once per run and never flushed or closed: the C runtime writes it
-    // out when the process ends.
+    // Opened once per run and never closed. Each line is flushed as it is
+    // written, so a game that is killed leaves every line it wrote.
     static FILE* logFile = nullptr;
     static bool opened = false;
     if (!opened) {
         opened = true;
         logFile = std::fopen("log.txt", "wt");
     }
-    if (logFile)
+    if (logFile) {
         std::fprintf(logFile, "%s\n", msg);
+        std::fflush(logFile);
+    }
 }
 
 float abval(float value)

@@ -4,15 +4,20 @@
 //                              done by bare Allegro calls
 //   bench_window loop [runs]   logic steps and drawn frames per second over
 //                              20 seconds of the real main loop in level 1
+//   bench_window cpu [seconds] CPU time per second of real time of the real
+//                              main loop in the menu and in level 1, spinning
+//                              and with power saving
 //   bench_window startup       ms from before Allegro start-up to the return
 //                              of the first menu frame (one run per process)
 //   bench_window startup-bare  the same start-up done by bare Allegro calls
 #include <allegro.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
+#include "Desktop.h"
 #include "bench.h"
 #include "main.h"
 
@@ -190,6 +195,15 @@ int frames()
     return 0;
 }
 
+int loopEnd = 0;
+
+// Ends the loop benchmark's run 20 seconds of msec after its start.
+void endLoopAfter20Seconds()
+{
+    if (msec >= loopEnd)
+        requestQuit();
+}
+
 int loop(int runs)
 {
     std::vector<double> steps, drawn;
@@ -201,15 +215,68 @@ int loop(int runs)
         drawnFrames = 0;
         int start = msec;
         double wallStart = nowMs();
-        mainLoop(nextLogicDeadline(), start + 2000);
+        loopEnd = start + 2000;
+        mainLoop(nextLogicDeadline(), endLoopAfter20Seconds);
+        gameState = 1;
         double seconds = (msec - start) / 100.0;
         steps.push_back(logicSteps / seconds);
         drawn.push_back(drawnFrames / seconds);
         printf("  run %d: %.1f s of msec in %.1f s, %ld steps, %ld frames\n", run,
-                seconds, (nowMs() - wallStart) / 1000, logicSteps, drawnFrames);
+                seconds, (nowMs() - wallStart) / 1000, logicSteps.load(), drawnFrames.load());
     }
     printf("%-34s %9.2f per second\n", "main loop, logic steps", median(steps));
     printf("%-34s %9.2f per second\n", "main loop, drawn frames", median(drawn));
+    return 0;
+}
+
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+int cpuEnd = 0;
+
+void endCpuRun()
+{
+    if (msec >= cpuEnd)
+        requestQuit();
+}
+
+// Share of one core the whole process (every thread) takes while the loop
+// runs for the given seconds of msec.
+double cpuShare(int seconds)
+{
+    cpuEnd = msec + seconds * 100;
+    double cpuStart = cpuSeconds();
+    double wallStart = nowMs();
+    mainLoop(nextLogicDeadline(), endCpuRun);
+    return (cpuSeconds() - cpuStart) / ((nowMs() - wallStart) / 1000);
+}
+
+int cpu(int seconds)
+{
+    const char* places[2] = {"menu", "level 1"};
+    for (int place = 0; place < 2; place++) {
+        double share[2];
+        for (int saving = 0; saving < 2; saving++) {
+            if (place == 0) {
+                gameState = 0;
+            } else {
+                startLevel(1);
+                key[KEY_RIGHT] = 1;
+            }
+            powerSaving = saving;
+            share[saving] = cpuShare(seconds);
+        }
+        key[KEY_RIGHT] = 0;
+        char what[80];
+        snprintf(what, sizeof what, "CPU, %s", places[place]);
+        printf("%-34s %8.1f %% of a core with power saving, %5.1f %% spinning\n", what,
+               100 * share[1], 100 * share[0]);
+    }
+    powerSaving = false;
     return 0;
 }
 
@@ -273,6 +340,8 @@ int main(int argc, char** argv)
     initPhrases();
     if (!strcmp(mode, "frames"))
         return frames();
+    if (!strcmp(mode, "cpu"))
+        return cpu(argc > 2 ? atoi(argv[2]) : 10);
     if (!strcmp(mode, "loop"))
         return loop(argc > 2 ? atoi(argv[2]) : 3);
     fprintf(stderr, "unknown mode %s\n", mode);

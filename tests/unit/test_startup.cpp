@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,4 +91,19 @@ TEST_F(Log, AnUnopenableLogIsSkipped)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Log, EveryLineIsInTheFileWhenAKilledGameLeavesIt)
+{
+    std::string dir = sharedDirectory();
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.c_str()) != 0)
+                std::exit(3);
+            toLog("Program startup");
+            toLog("Allegro startup\n");
+            raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(readFile(dir + "/log.txt"), "Program startup\nAllegro startup\n\n");
 }

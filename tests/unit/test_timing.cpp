@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "main.h"
 
@@ -72,8 +74,8 @@ TEST_F(TimingTest, ResetClearsStampsButKeepsTheRate)
 TEST_F(TimingTest, FirstLogicStepFallsDueThreeTicksAfterTheDeadlineIsSet)
 {
     msec = 0;
-    float deadline = nextLogicDeadline();
-    EXPECT_FLOAT_EQ(deadline, 3.3333335f);
+    int deadline = nextLogicDeadline();
+    EXPECT_EQ(deadline, 3);
     for (int tick = 0; tick < 3; tick++) {
         msec = tick;
         EXPECT_FALSE(logicStepDue(deadline)) << "tick " << tick;
@@ -85,7 +87,7 @@ TEST_F(TimingTest, FirstLogicStepFallsDueThreeTicksAfterTheDeadlineIsSet)
 TEST_F(TimingTest, ALateStepIsNotMadeUpTheNextIsDueThreeTicksLater)
 {
     msec = 100;
-    float deadline = nextLogicDeadline();
+    int deadline = nextLogicDeadline();
     msec = 110;  // a pass that took ten ticks to draw
     EXPECT_TRUE(logicStepDue(deadline));
     deadline = nextLogicDeadline();
@@ -93,4 +95,48 @@ TEST_F(TimingTest, ALateStepIsNotMadeUpTheNextIsDueThreeTicksLater)
     EXPECT_FALSE(logicStepDue(deadline));
     msec = 113;
     EXPECT_TRUE(logicStepDue(deadline));
+}
+
+// Ticks from one logic step to the next, for steps taken as soon as they fall
+// due from the given uptime on.
+static std::vector<int> stepGaps(int startTick, int steps)
+{
+    std::vector<int> gaps;
+    msec = startTick;
+    for (int i = 0; i < steps; i++) {
+        int stepAt = msec;
+        int deadline = nextLogicDeadline();
+        while (!logicStepDue(deadline))
+            msec++;
+        gaps.push_back(int(unsigned(msec.load()) - unsigned(stepAt)));
+    }
+    return gaps;
+}
+
+TEST_F(TimingTest, StepsFallDueEveryThreeTicksAtAnyUptime)
+{
+    struct Case { const char* name; int startTick; };
+    const Case cases[] = {
+        {"start-up", 0},
+        {"46.6 hours, where a float deadline starts to round up", 1 << 24},
+        {"7.8 days, where a float deadline fires in bursts", 1 << 26},
+        {"248 days, across the wrap of msec", INT_MAX - 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stepGaps(c.startTick, 10), std::vector<int>(10, 3)) << c.name;
+}
+
+// The designed deadline, msec + 3.3333335 kept as a float and truncated, falls
+// due exactly where the integer one does until float rounding takes over.
+TEST_F(TimingTest, IntegerDeadlineMatchesTheFloatOneWhileFloatsHoldIt)
+{
+    const int lastExact = 16777213;
+    int firstMismatch = -1;
+    for (int tick = 0; tick <= lastExact + 1 && firstMismatch < 0; tick++) {
+        float designed = float(tick) + 3.3333335f;
+        msec = tick;
+        if (int(designed) != nextLogicDeadline())
+            firstMismatch = tick;
+    }
+    EXPECT_EQ(firstMismatch, lastExact + 1);
 }

@@ -1,0 +1,42 @@
+// The game's manners on the desktop: the command line and the player's
+// settings, the window's identity and icon, quitting by the close button or
+// a signal, the switch to full screen, muting and pausing when the window
+// loses the focus.
+#ifndef DESKTOP_H
+#define DESKTOP_H
+
+// Asks the main loop to end the game as Quit does; safe from any thread and
+// from a signal handler.
+void requestQuit();
+// True once after each request: the main loop takes it and quits.
+bool takeQuitRequest();
+// True while a request waits to be taken.
+bool quitPending();
+
+// Reads the command line and the settings file for this run. False when the
+// program ends here (help, version, a bad option), with the exit status.
+bool startFromCommandLine(int argc, char** argv, int* status);
+
+// Start-up: the window (or the full screen) with its manners; the result is
+// that of set_gfx_mode.
+int openGameWindow();
+// The settings' volumes, or silence when muted.
+void applyVolumes();
+// After the phrase tables are filled: the language chosen, and the level
+// picture of the command line started.
+void applyStartChoices();
+
+// The main menu switched the language: it is kept for the next run.
+void languageSwitched();
+
+// Once per logic step, whatever the game state: F11, M and the focus.
+void desktopStep();
+
+// Full screen or back to the window; false, still in a window, where the
+// display has no 800 by 600 full screen.
+bool switchScreenMode(bool fullscreen);
+bool inFullscreen();
+void switchMute();
+bool muted();
+
+#endif

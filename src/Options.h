@@ -1,0 +1,31 @@
+// The command line: what the player asked for, read from argv without side
+// effects.
+#ifndef OPTIONS_H
+#define OPTIONS_H
+
+enum OptionsAction {
+    OPTIONS_PLAY,     // start the game
+    OPTIONS_HELP,     // print the usage and end
+    OPTIONS_VERSION,  // print the version and end
+    OPTIONS_BAD,      // an unknown option or a bad value: say so and end
+};
+
+// A choice left unset on the command line.
+const int OPTION_UNSET = -1;
+
+struct Options {
+    OptionsAction action = OPTIONS_PLAY;
+    int fullscreen = OPTION_UNSET;  // 1 --fullscreen, 0 --windowed
+    int french = OPTION_UNSET;      // 1 --language fr, 0 --language en
+    bool mute = false;
+    const char* level = nullptr;    // --level FILE, a level picture to play
+    char problem[200] = "";         // for OPTIONS_BAD: names the option
+};
+
+Options parseOptions(int argc, char* const* argv);
+
+// The full usage text and the one-line hint after a bad option.
+extern const char* const usageText;
+extern const char* const usageHint;
+
+#endif

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Options.h"
+
+static Options parse(std::vector<const char*> words)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("ransomrun"));
+    for (const char* w : words)
+        argv.push_back(const_cast<char*>(w));
+    argv.push_back(nullptr);
+    return parseOptions(int(argv.size()) - 1, argv.data());
+}
+
+struct GoodCase {
+    const char* name;
+    std::vector<const char*> words;
+    OptionsAction action;
+    int fullscreen;
+    int french;
+    bool mute;
+    const char* level;
+};
+
+TEST(Options, GoodCommandLines)
+{
+    const GoodCase cases[] = {
+        {"nothing: play as always", {}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, false, nullptr},
+        {"help", {"--help"}, OPTIONS_HELP, OPTION_UNSET, OPTION_UNSET, false, nullptr},
+        {"version", {"--version"}, OPTIONS_VERSION, OPTION_UNSET, OPTION_UNSET, false, nullptr},
+        {"help wins over version", {"--version", "--help"}, OPTIONS_HELP, OPTION_UNSET,
+         OPTION_UNSET, false, nullptr},
+        {"full screen", {"--fullscreen"}, OPTIONS_PLAY, 1, OPTION_UNSET, false, nullptr},
+        {"the last of two screen choices", {"--fullscreen", "--windowed"}, OPTIONS_PLAY, 0,
+         OPTION_UNSET, false, nullptr},
+        {"French", {"--language", "fr"}, OPTIONS_PLAY, OPTION_UNSET, 1, false, nullptr},
+        {"English with =", {"--language=en"}, OPTIONS_PLAY, OPTION_UNSET, 0, false, nullptr},
+        {"mute", {"--mute"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, true, nullptr},
+        {"a level", {"--level", "my level.bmp"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, false,
+         "my level.bmp"},
+        {"a level with =", {"--level=/tmp/x.pcx"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET,
+         false, "/tmp/x.pcx"},
+        {"an unambiguous abbreviation", {"--full"}, OPTIONS_PLAY, 1, OPTION_UNSET, false,
+         nullptr},
+        {"everything", {"--mute", "--windowed", "--language", "fr", "--level", "a.bmp"},
+         OPTIONS_PLAY, 0, 1, true, "a.bmp"},
+        {"-- ends the options", {"--mute", "--"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, true,
+         nullptr},
+    };
+    for (const GoodCase& c : cases) {
+        Options o = parse(c.words);
+        EXPECT_EQ(o.action, c.action) << c.name;
+        EXPECT_EQ(o.fullscreen, c.fullscreen) << c.name;
+        EXPECT_EQ(o.french, c.french) << c.name;
+        EXPECT_EQ(o.mute, c.mute) << c.name;
+        EXPECT_STREQ(o.level, c.level) << c.name;
+    }
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<const char*> words;
+    const char* problem;
+};
+
+TEST(Options, BadCommandLinesNameTheirFault)
+{
+    const BadCase cases[] = {
+        {"unknown option", {"--bogus"}, "unknown option '--bogus'"},
+        {"unknown short option", {"-x"}, "unknown option '-x'"},
+        {"unknown after good ones", {"--mute", "--frob=2"}, "unknown option '--frob=2'"},
+        {"a language we lack", {"--language", "de"}, "invalid language 'de' (en or fr)"},
+        {"an empty language", {"--language="}, "invalid language '' (en or fr)"},
+        {"language without value", {"--language"}, "option '--language' needs a value"},
+        {"level without file", {"--level"}, "option '--level' needs a value"},
+        {"level with an empty name", {"--level="}, "option '--level' needs a file name"},
+        {"an ambiguous abbreviation", {"--l", "x"}, "unknown option '--l'"},
+        {"a value to a switch", {"--mute=yes"}, "unknown option '--mute=yes'"},
+        {"a stray argument", {"map.bmp"}, "unexpected argument 'map.bmp'"},
+        {"a stray argument after --", {"--", "x"}, "unexpected argument 'x'"},
+        {"bad wins over help", {"--help", "--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const BadCase& c : cases) {
+        Options o = parse(c.words);
+        EXPECT_EQ(o.action, OPTIONS_BAD) << c.name;
+        EXPECT_STREQ(o.problem, c.problem) << c.name;
+    }
+}
+
+TEST(Options, EachCallReadsItsOwnCommandLine)
+{
+    EXPECT_EQ(parse({"--bogus"}).action, OPTIONS_BAD);
+    EXPECT_EQ(parse({"--mute"}).action, OPTIONS_PLAY);
+    EXPECT_EQ(parse({}).action, OPTIONS_PLAY);
+}
