@@ -95,7 +95,6 @@ TEST_F(Log, AnUnopenableLogIsSkipped)
 
 TEST_F(Log, EveryLineIsInTheFileWhenAKilledGameLeavesIt)
 {
-    std::string dir = sharedDirectory();
     EXPECT_EXIT(
         {
             if (chdir(dir.c_str()) != 0)
