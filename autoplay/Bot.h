@@ -1,4 +1,4 @@
-// Bot: a computer player for tests and level tools. Each step it reads the
+// Bot: a computer player that plans ahead. Each step it reads the
 // level through Map's accessors, copies the pirate's movement state and the
 // camera, and plays a few dozen short key plans on the copies with the game's
 // own step (jump now, a little later or not at all; run on, let go or back

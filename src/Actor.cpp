@@ -163,8 +163,8 @@ void Actor::draw(BITMAP* bmp, int camX, int camY)
         anim.draw_h_flipped(bmp, left, top);
     else
         anim.draw(bmp, left, top);
-    drawItemRow(bmp, 17, 6, body.speedLevel);
-    drawItemRow(bmp, 47, 9, body.jumpLevel);
+    drawItemRow(bmp, 17, PHRASE_SPEED_LABEL, body.speedLevel);
+    drawItemRow(bmp, 47, PHRASE_JUMP_LABEL, body.jumpLevel);
     if (messageTimer > 0)
         textprintf_centre_ex(bmp, static_cast<FONT*>(datafile[FNT_HEADLINE].dat), 400, 100,
                              makecol(200, 0, 0), -1, "%s", message);

@@ -47,7 +47,7 @@ public:
     bool checkFinished(Map* map);
     void draw(BITMAP* bmp, int camX, int camY);
 
-    // Read by tests, tools and the bot.
+    // The movement state, the item levels, the message and the animation.
     Vector2 retVel() const { return body.vel; }
     const TActorAtts& retAtts() const { return body.atts; }
     bool retOnGround() const { return body.onGround; }

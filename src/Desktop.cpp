@@ -293,19 +293,6 @@ void languageSwitched()
     keepSettings();
 }
 
-// A key that acts once per press.
-static bool pressedAnew(int scancode, bool& keyPressed)
-{
-    if (!key[scancode]) {
-        keyPressed = false;
-        return false;
-    }
-    if (keyPressed)
-        return false;
-    keyPressed = true;
-    return true;
-}
-
 static bool levelUnderWay()
 {
     return gameState >= STATE_RACE && gameState <= STATE_LOST;

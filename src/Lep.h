@@ -27,7 +27,7 @@ public:
     void draw(BITMAP* bmp, int camX, int camY);
     bool checkFinished(Map* map);
 
-    // Read by tests, tools and the bot.
+    // Position, speed, size and animation.
     float retX() const { return x; }
     float retY() const { return y; }
     float retSpeed() const { return speed; }

@@ -21,7 +21,7 @@ BITMAP* page[2] = {nullptr, nullptr};
 int curPage = 0;
 BITMAP* backgr = nullptr;
 DATAFILE* data = nullptr;
-int gameState = 0;
+int gameState = STATE_MENU;
 
 int curLevel = 1;
 int nLevels = 4;
@@ -290,9 +290,9 @@ bool logicStepDue(int deadline)
 
 void drawFrame()
 {
-    if (gameState == 0)
+    if (gameState == STATE_MENU)
         menuGraphics();
-    else if (gameState == 5)
+    else if (gameState == STATE_STORY)
         displayStory();
     else
         graphicsLoop();
@@ -300,11 +300,11 @@ void drawFrame()
 
 void logicStep()
 {
-    if (gameState == 0) {
+    if (gameState == STATE_MENU) {
         menuLogic();
-    } else if (gameState == 5) {
+    } else if (gameState == STATE_STORY) {
         moveStory();
-    } else if (gameState == 6) {
+    } else if (gameState == STATE_VICTORY) {
         moveWin();
     } else {
         if (ingameMenu)
@@ -449,7 +449,7 @@ static void worldStep()
     lep.move();
     // Once the level is decided the pirate takes no more keys, but he, the
     // camera and the leprechaun go on moving.
-    if (gameState != 2 && gameState != 4)
+    if (gameState != STATE_WON && gameState != STATE_LOST)
         getKeys();
     scrollRight();
     testActor.move(&curMap);
@@ -468,9 +468,9 @@ void logicLoop()
     }
     // No latch: the change of state ends SPACE's effect. Acts while paused
     // and under the in-game menu too.
-    if (gameState == 2 && key[KEY_SPACE])
+    if (gameState == STATE_WON && key[KEY_SPACE])
         nextLevel();
-    else if (gameState == 4 && key[KEY_SPACE])
+    else if (gameState == STATE_LOST && key[KEY_SPACE])
         restartLevel();
     if (key[KEY_P] || key[KEY_ESC]) {
         if (keyPressed)
@@ -504,15 +504,15 @@ void getKeys()
 void checkWinLoose()
 {
     if (testActor.checkFinished(&curMap)) {
-        if (gameState == 1)
-            gameState = 2;
-        else if (gameState == 3)
-            gameState = 4;
+        if (gameState == STATE_RACE)
+            gameState = STATE_WON;
+        else if (gameState == STATE_LEP_FINISHED)
+            gameState = STATE_LOST;
     }
     if (lep.checkFinished(&curMap)) {
         lep.setSpeed(0.0f);
-        if (gameState == 1)
-            gameState = 3;
+        if (gameState == STATE_RACE)
+            gameState = STATE_LEP_FINISHED;
     }
 }
 
@@ -553,17 +553,17 @@ void nextLevel()
     }
     curLevel++;
     if (curLevel > nLevels) {
-        gameState = 6;
+        gameState = STATE_VICTORY;
         return;
     }
     gameStart();
-    gameState = 1;
+    gameState = STATE_RACE;
 }
 
 void restartLevel()
 {
     gameStart();
-    gameState = 1;
+    gameState = STATE_RACE;
 }
 
 // ---------------------------------------------------------------------------
@@ -599,16 +599,16 @@ static int shadow()
 
 static void levelEndTexts()
 {
-    const char* headline = phrases[gameState == 2 ? 10 : 11];
+    const char* headline = phrases[gameState == STATE_WON ? PHRASE_WON : PHRASE_LOST];
     textCentre(FNT_HEADLINE, 400, 200, shadow(), headline);
     textCentre(FNT_HEADLINE, 401, 201, makecol(200, 0, 0), headline);
-    textCentre(FNT_SMALL, 400, 300, makecol(0, 0, 0), phrases[12]);
+    textCentre(FNT_SMALL, 400, 300, makecol(0, 0, 0), phrases[PHRASE_HIT_SPACE]);
 }
 
 // 6 only for the very first countdown value, then 5 down to 1.
 static void countdownTexts()
 {
-    textCentre(FNT_HEADLINE, 400, 270, shadow(), phrases[15]);
+    textCentre(FNT_HEADLINE, 400, 270, shadow(), phrases[PHRASE_GO]);
     textprintf_centre_ex(backgr, dataFont(FNT_COUNTDOWN), 400, 300, shadow(), -1, "%d",
                          countdown / 30 + 1);
 }
@@ -620,8 +620,8 @@ static void headsUpLine()
     const int colours[2] = {shadow(), makecol(200, 125, 0)};
     for (int i = 0; i < 2; i++)
         textprintf_ex(backgr, dataFont(FNT_SMALL), 10 + i, 10 + i, colours[i], -1,
-                      "%s %d / %d %s", phrases[13], (curLevel - 1) * perLevel,
-                      nLevels * perLevel, phrases[14]);
+                      "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * perLevel,
+                      nLevels * perLevel, phrases[PHRASE_DOUBLOONS]);
 }
 
 void graphicsLoop()
@@ -634,14 +634,14 @@ void graphicsLoop()
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
     drawRaceView(backgr, camX, camY);
-    if (gameState == 2 || gameState == 4)
+    if (gameState == STATE_WON || gameState == STATE_LOST)
         levelEndTexts();
     if (countdown > 0)
         countdownTexts();
     headsUpLine();
     if (ingameMenu)
         ingameMenuGraphics();
-    if (gameState == 6)
+    if (gameState == STATE_VICTORY)
         displayWin();
     pageFlipping();
 }
@@ -659,8 +659,8 @@ void pageFlipping()
 // ---------------------------------------------------------------------------
 // Menus, story and victory
 
-static const int menuEntryPhrase[3] = {0, 2, 1};
-static const int ingameEntryPhrase[3] = {16, 17, 18};
+static const int menuEntryPhrase[3] = {PHRASE_PLAY, PHRASE_LANGUAGE_SWITCH, PHRASE_QUIT};
+static const int ingameEntryPhrase[3] = {PHRASE_CONTINUE, PHRASE_RESTART_LEVEL, PHRASE_BACK_TO_MENU};
 
 // The three entries in black at the given rows, the highlighted one again in
 // red one pixel right and down, so the black shows as its shadow.
@@ -699,9 +699,9 @@ void menuGraphics()
 {
     blit(dataBitmap(BMP_MENU), backgr, 0, 0, 0, 0, 800, 600);
     drawMenuEntries(menuEntryPhrase, 390);
-    textLeft(FNT_SMALL, 30, 560, makecol(200, 0, 0), phrases[19]);
-    textLeft(FNT_SMALL, 650, 540, makecol(0, 0, 0), phrases[20]);
-    textLeft(FNT_SMALL, 650, 560, makecol(0, 0, 0), phrases[21]);
+    textLeft(FNT_SMALL, 30, 560, makecol(200, 0, 0), phrases[PHRASE_HELP]);
+    textLeft(FNT_SMALL, 650, 540, makecol(0, 0, 0), phrases[PHRASE_CREDIT_EVENT]);
+    textLeft(FNT_SMALL, 650, 560, makecol(0, 0, 0), phrases[PHRASE_CREDIT_AUTHOR]);
     pageFlipping();
 }
 
@@ -740,7 +740,7 @@ void menuLogic()
     if (!key[KEY_ENTER])
         return;
     if (selected == 0) {
-        gameState = 5;
+        gameState = STATE_STORY;
         curLevel = 1;
         gameStart();
         startMusic();
@@ -748,7 +748,7 @@ void menuLogic()
         switchLanguage();
         languageSwitched();
     } else {
-        gameState = -1;
+        gameState = STATE_QUIT;
     }
 }
 
@@ -771,7 +771,7 @@ void ingameMenuLogic()
     } else if (selected == 1) {
         restartLevel();
     } else {
-        gameState = 0;
+        gameState = STATE_MENU;
     }
 }
 
@@ -782,14 +782,13 @@ void displayStory()
         BITMAP* picture = dataBitmap(BMP_STORY + storyFrame);
         blit(picture, backgr, 0, 0, (800 - picture->w) / 2, 5, 800, 600);
     }
-    textCentre(FNT_SMALL, 400, 570, makecol(250, 0, 0), phrases[12]);
+    textCentre(FNT_SMALL, 400, 570, makecol(250, 0, 0), phrases[PHRASE_HIT_SPACE]);
     pageFlipping();
 }
 
-// SPACE acts once per press: true when it is down and was up before.
-static bool spacePressedAnew(bool& keyPressed)
+bool pressedAnew(int scancode, bool& keyPressed)
 {
-    if (!key[KEY_SPACE]) {
+    if (!key[scancode]) {
         keyPressed = false;
         return false;
     }
@@ -802,24 +801,24 @@ static bool spacePressedAnew(bool& keyPressed)
 void moveStory()
 {
     static bool keyPressed = false;
-    if (!spacePressedAnew(keyPressed))
+    if (!pressedAnew(KEY_SPACE, keyPressed))
         return;
     storyFrame++;
     if (storyFrame > 3)
-        gameState = 1;
+        gameState = STATE_RACE;
 }
 
 void displayWin()
 {
-    textCentre(FNT_HEADLINE, 400, 270, makecol(200, 0, 0), phrases[22]);
-    textCentre(FNT_HEADLINE, 400, 310, makecol(200, 0, 0), phrases[23]);
-    textCentre(FNT_SMALL, 400, 570, makecol(0, 0, 0), phrases[12]);
+    textCentre(FNT_HEADLINE, 400, 270, makecol(200, 0, 0), phrases[PHRASE_VICTORY]);
+    textCentre(FNT_HEADLINE, 400, 310, makecol(200, 0, 0), phrases[PHRASE_THANKS]);
+    textCentre(FNT_SMALL, 400, 570, makecol(0, 0, 0), phrases[PHRASE_HIT_SPACE]);
 }
 
 void moveWin()
 {
     // Starts set, so the SPACE that won the last level must be released first.
     static bool keyPressed = true;
-    if (spacePressedAnew(keyPressed))
-        gameState = 0;
+    if (pressedAnew(KEY_SPACE, keyPressed))
+        gameState = STATE_MENU;
 }

@@ -123,7 +123,7 @@ void remakePages();
 const char* mainDatafileProblem(const DATAFILE* datafile,
                                 const char* refusal = "the file is missing or unreadable");
 
-// Without a display, for tests and tools: memory pages, the datafile, phrases.
+// Start-up without a display: memory pages, the datafile, the phrases.
 bool headlessStartup(const char* datafilePath);
 
 // Phrases.
@@ -159,5 +159,8 @@ void displayStory();
 void moveStory();
 void displayWin();
 void moveWin();
+// A key that acts once per press: true when it is down and was up before,
+// with keyPressed as its latch.
+bool pressedAnew(int scancode, bool& keyPressed);
 
 #endif

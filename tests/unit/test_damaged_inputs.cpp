@@ -584,20 +584,25 @@ void writeSparse(const std::string& path, uint64_t size, const std::vector<std::
 // rest is zeros, left as a hole in the file, so it costs no disk.
 const int BIG_W = 2500, BIG_H = 2300;
 
+// One row of the level as blue, green and red bytes, as BMP and TGA keep it.
+Bytes bgrRow(BITMAP* level, int y)
+{
+    Bytes row;
+    for (int x = 0; x < level->w; x++) {
+        int c = getpixel(level, x, y);
+        row += {char(getb32(c)), char(getg32(c)), char(getr32(c))};
+    }
+    return row;
+}
+
 void writeBigBmp(const std::string& path, BITMAP* level)
 {
     const uint64_t stride = BIG_W * 3;
     Bytes header = bmpHeader(BIG_W, BIG_H, 24, 0, 0);
     putLittle(&header, 2, static_cast<uint32_t>(54 + stride * BIG_H), 4);
     std::vector<std::pair<uint64_t, Bytes>> parts = {{0, header}};
-    for (int y = 0; y < level->h; y++) {
-        Bytes row;
-        for (int x = 0; x < level->w; x++) {
-            int c = getpixel(level, x, y);
-            row += {char(getb32(c)), char(getg32(c)), char(getr32(c))};
-        }
-        parts.push_back({54 + stride * (BIG_H - 1 - y), row});
-    }
+    for (int y = 0; y < level->h; y++)
+        parts.push_back({54 + stride * (BIG_H - 1 - y), bgrRow(level, y)});
     writeSparse(path, 54 + stride * BIG_H, parts);
 }
 
@@ -610,14 +615,8 @@ void writeBigTga(const std::string& path, BITMAP* level)
     putLittle(&header, 14, BIG_H, 2);
     header[16] = 24;
     std::vector<std::pair<uint64_t, Bytes>> parts = {{0, header}};
-    for (int y = 0; y < level->h; y++) {
-        Bytes row;
-        for (int x = 0; x < level->w; x++) {
-            int c = getpixel(level, x, y);
-            row += {char(getb32(c)), char(getg32(c)), char(getr32(c))};
-        }
-        parts.push_back({18 + stride * (BIG_H - 1 - y), row});
-    }
+    for (int y = 0; y < level->h; y++)
+        parts.push_back({18 + stride * (BIG_H - 1 - y), bgrRow(level, y)});
     writeSparse(path, 18 + stride * BIG_H, parts);
 }
 
