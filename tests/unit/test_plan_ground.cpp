@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +26,10 @@
 #include "scratch_directory.h"
 
 namespace {
+
+static_assert(std::is_trivially_copyable<PlanState>::value &&
+                  std::is_trivially_copyable<LevelView>::value,
+              "a plan's copies hold nothing of their own to release");
 
 const int planEvery = 10;  // steps between two plans made
 const int planLength = 45; // steps a plan is followed
