@@ -1,12 +1,8 @@
 #include "Bot.h"
 
-#include <cmath>
-#include <initializer_list>
-
 #include "Actor.h"
-#include "Camera.h"
 #include "Map.h"
-#include "PirateBody.h"
+#include "PlanGround.h"
 
 namespace {
 
@@ -24,137 +20,32 @@ const float fallCost = 100000;
 const float lateFallCost = 1500;
 const float finishWorth = 50000;
 
-struct Item {
-    int x, y, w, h, kind;
-};
-
-// What the bot knows of the level for one decision: the finish, the items
-// still there near the pirate, and the clouds read straight from the map.
-struct LevelView {
-    static const int WIDTH = 120;  // columns read around the pirate
-    int firstColumn;
-    int life[WIDTH][Map::ROWS];  // 0 for sky or a cloud that has given way
-    bool crumbling[WIDTH][Map::ROWS];
-    int finish;
-    Item items[Map::SLOTS];
-    int nItems;
-};
-
-// Cells that a plan has worn down, so a crumbling cloud gives way in the
-// plan as it would in the game.
-struct Wear {
-    int column[16], row[16], hits[16];
-    int n;
-    int hitsOn(int c, int r) const
-    {
-        for (int i = 0; i < n; i++)
-            if (column[i] == c && row[i] == r)
-                return hits[i];
-        return 0;
-    }
-    void hit(int c, int r)
-    {
-        for (int i = 0; i < n; i++)
-            if (column[i] == c && row[i] == r) {
-                hits[i]++;
-                return;
-            }
-        if (n < 16) {
-            column[n] = c;
-            row[n] = r;
-            hits[n++] = 1;
-        }
-    }
-};
-
-// The pirate and the camera as one plan sees them.
+// The pirate and the camera as one plan sees them, with what it has gained.
 struct Sim {
-    PirateBody body;
-    Camera view;
-    bool fallen, finished;
+    PlanState plan;
+    bool finished;
     int finishStep;
     float itemScore;
-    unsigned long long taken[2];
-    Wear wear;
 };
 
 // A key plan: a horizontal move for the first steps, then right; the up key
 // held from a given step until the jump starts, then a rule for later jumps.
 struct Plan {
-    int sideways;     // 0 right, 1 no arrow, 2 left, for the first `sidewaysSteps` steps
+    int sideways;     // a PlanSideways, for the first `sidewaysSteps` steps
     int sidewaysSteps;
     int jumpAt;       // step from which up is held for the first jump; -1 never
     bool hopAgain;    // after the first jump lands, jump again whenever possible
 };
 
-// Life left in a cell as the plan stands: 0 for sky.
-int lifeAt(const LevelView& level, const Wear& wear, int c, int r)
-{
-    if (c < level.firstColumn || c >= level.firstColumn + LevelView::WIDTH || r < 0 ||
-        r >= Map::ROWS)
-        return 0;
-    int life = level.life[c - level.firstColumn][r];
-    if (life > 0 && level.crumbling[c - level.firstColumn][r])
-        life -= wear.hitsOn(c, r);
-    return life;
-}
-
-// The collision query of one plan: the level as read for this decision,
-// with the wear this plan's landings have put on crumbling clouds.
-struct PlanGround {
-    const LevelView& level;
-    Wear& wear;
-
-    bool checkColWithPoint(int x, int y)
-    {
-        int c = x / cell, r = y / cell;
-        if (lifeAt(level, wear, c, r) <= 0)
-            return false;
-        if (level.crumbling[c - level.firstColumn][r])
-            wear.hit(c, r);
-        return true;
-    }
-};
-
-// Items touched in slot order; the first one with an effect ends the search.
-void collect(Sim& s, const LevelView& level)
-{
-    int bx = s.body.boxLeft(), by = s.body.boxTop();
-    for (int i = 0; i < level.nItems; i++) {
-        const Item& it = level.items[i];
-        if (s.taken[i / 64] & (1ULL << (i % 64)))
-            continue;
-        if (!Powerup::touches(it.x, it.y, it.w, it.h, bx, by, s.body.width, s.body.height))
-            continue;
-        s.taken[i / 64] |= 1ULL << (i % 64);
-        if (it.kind != ITEM_DECOY) {
-            if (s.body.takeItem(it.kind))
-                s.itemScore += itemWorth[it.kind];
-            return;
-        }
-    }
-}
-
-// One logic step with the given keys, in the game's order; the camera's catch
-// after a fall ends the plan.
+// One logic step with the given keys; the camera's catch after a fall ends
+// the plan.
 void step(Sim& s, const LevelView& level, int sideways, bool up, int stepNo)
 {
-    s.body.resetForces();
-    if (sideways == 2)
-        s.body.keyLeft();
-    else if (sideways == 0)
-        s.body.keyRight();
-    if (up)
-        s.body.keyUp();
-    if (s.view.move(s.body)) {
-        s.fallen = true;
+    int kind = planStep(s.plan, level, sideways, up);
+    if (s.plan.fallen)
         return;
-    }
-    s.body.advance();
-    PlanGround ground = {level, s.wear};
-    s.body.checkDown(ground);
-    collect(s, level);
-    if (!s.finished && s.body.pos.retXAsPos() >= level.finish) {
+    s.itemScore += itemWorth[kind];
+    if (!s.finished && s.plan.body.pos.retXAsPos() >= level.finish) {
         s.finished = true;
         s.finishStep = stepNo;
     }
@@ -180,9 +71,9 @@ float score(const PlanPoint& p, int steps)
     const Sim& s = p.s;
     if (s.finished)
         return finishWorth - 100.0f * s.finishStep + s.itemScore;
-    if (s.fallen && steps <= horizon)
-        return -fallCost + s.body.pos.retXAsPos();
-    return p.progress + s.itemScore - (s.fallen ? lateFallCost : 0);
+    if (s.plan.fallen && steps <= horizon)
+        return -fallCost + s.plan.body.pos.retXAsPos();
+    return p.progress + s.itemScore - (s.plan.fallen ? lateFallCost : 0);
 }
 
 // Plays the plan on from point p, the one before step n, and scores it. With
@@ -192,23 +83,23 @@ float playFrom(PlanPoint p, int n, float tailEnd, const LevelView& level, const 
                PlanPoint* trail = nullptr, int* end = nullptr)
 {
     Sim& s = p.s;
-    for (; n < planSteps && !s.fallen && !s.finished; n++) {
+    for (; n < planSteps && !s.plan.fallen && !s.finished; n++) {
         if (trail)
             trail[n] = p;
-        float x = s.body.pos.retXAsPos();
+        float x = s.plan.body.pos.retXAsPos();
         if (n == horizon)
-            p.progress = x + 4.0f * s.body.vel.retXAsPos();
+            p.progress = x + 4.0f * s.plan.body.vel.retXAsPos();
         if (n > horizon && x >= tailEnd)
             break;
-        int sideways = n < plan.sidewaysSteps ? plan.sideways : 0;
+        int sideways = n < plan.sidewaysSteps ? plan.sideways : PLAN_RIGHT;
         bool up = false;
         if (!p.jumped && plan.jumpAt >= 0 && n >= plan.jumpAt)
             up = true;
         else if (p.jumped && plan.hopAgain)
             up = true;
-        bool wasJumping = s.body.jumping;
+        bool wasJumping = s.plan.body.jumping;
         step(s, level, sideways, up, n);
-        if (!wasJumping && s.body.jumping)
+        if (!wasJumping && s.plan.body.jumping)
             p.jumped = true;
     }
     if (end)
@@ -222,50 +113,23 @@ float playFrom(PlanPoint p, int n, float tailEnd, const LevelView& level, const 
 int firstHop(const PlanPoint* trail, int from, int end)
 {
     for (int n = from; n < end; n++) {
-        const PirateBody& body = trail[n].s.body;
+        const PirateBody& body = trail[n].s.plan.body;
         if (trail[n].jumped && !body.jumping && body.onGround)
             return n;
     }
     return end;
 }
 
+// The clouds and items around the pirate, read straight from the map.
 void viewLevel(LevelView& level, Map& map, float pirateX)
 {
-    level.firstColumn = int(pirateX) / cell - LevelView::WIDTH / 4;
-    for (int c = 0; c < LevelView::WIDTH; c++)
-        for (int r = 0; r < Map::ROWS; r++) {
-            Tile* tile = map.retTile(level.firstColumn + c, r);
-            bool solid = tile && tile->retActive() && tile->retShape() != 0 &&
-                         tile->retBehavour() != 0;
-            level.life[c][r] = solid ? tile->retLife() : 0;
-            level.crumbling[c][r] = solid && tile->retBehavour() == 2;
-        }
-    level.finish = map.retFinishPos();
-    level.nItems = 0;
-    // Only items the pirate can reach within a plan count; their order is
-    // kept, since it decides which of two touched items is collected.
-    for (int i = 0; i < map.retPowerupCount(); i++) {
-        Powerup* p = map.retPowerup(i);
-        if (!p->retActive() || std::fabs(p->retX() - pirateX) > 1500)
-            continue;
-        Item& it = level.items[level.nItems++];
-        it.x = p->retX();
-        it.y = p->retY();
-        it.w = p->retAnim().ret_first_w();
-        it.h = p->retAnim().ret_first_h();
-        it.kind = p->retKind();
-    }
-}
-
-Sim startFrom(const Actor& pirate, float camX, float camSpeed)
-{
-    Sim s = Sim();
-    s.body = pirate.retBody();
-    s.view = {camX, camSpeed, Camera::NORMAL_SPEED};
-    return s;
+    level.readCells(map, int(pirateX) / cell - LevelView::WIDTH / 4, LevelView::WIDTH, false);
+    // Only items the pirate can reach within a plan count.
+    level.readItems(map, pirateX, 1500);
 }
 
 const int jumpDelays[] = {-1, 0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 18, 22, 27};
+// Run on; let go or back off for a few steps (PlanSideways, steps).
 const int sidewaysMoves[][2] = {{0, 0}, {1, 3}, {1, 8}, {1, 16}, {2, 3}, {2, 8}, {2, 16}};
 
 } // namespace
@@ -286,10 +150,10 @@ void Bot::init()
 BotKeys Bot::move(const Actor& pirate, Map& map, float camX, float camSpeed)
 {
     LevelView level;
-    Sim start = startFrom(pirate, camX, camSpeed);
-    viewLevel(level, map, start.body.pos.retXAsPos());
-    float tailEnd =
-        start.body.pos.retXAsPos() + horizon * start.body.atts.maxSpeed + tailDistance;
+    Sim start = {planStart(pirate, camX, camSpeed), false, 0, 0};
+    const PirateBody& body = start.plan.body;
+    viewLevel(level, map, body.pos.retXAsPos());
+    float tailEnd = body.pos.retXAsPos() + horizon * body.atts.maxSpeed + tailDistance;
     const PlanPoint first = {start, false, 0};
     Plan best = {0, 0, -1, false};
     float bestScore = -1e30f;
@@ -329,9 +193,9 @@ BotKeys Bot::move(const Actor& pirate, Map& map, float camX, float camSpeed)
         }
     }
     BotKeys keys = {false, false, false};
-    int sideways = best.sidewaysSteps > 0 ? best.sideways : 0;
-    keys.right = sideways == 0;
-    keys.left = sideways == 2;
+    int sideways = best.sidewaysSteps > 0 ? best.sideways : PLAN_RIGHT;
+    keys.right = sideways == PLAN_RIGHT;
+    keys.left = sideways == PLAN_LEFT;
     keys.up = best.jumpAt == 0;
     return keys;
 }

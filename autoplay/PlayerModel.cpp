@@ -3,161 +3,111 @@
 #include <cmath>
 
 #include "Actor.h"
+#include "Camera.h"
 #include "Map.h"
+#include "PlanGround.h"
 
 namespace {
-
-// The game's constants as a player learns them by playing.
-const float gravity = 1.3f;
-const int halfWidth = 60;
-const int halfHeight = 80;
-const int clearance = 2;
-const int cell = Map::CELL;
-const float normScroll = 7.0f;
-const float scrollStep = 0.4f;
-const int pushDistance = 70;
-const int lookAhead = 400;
-const int fallLimit = 800;
-const int viewWidth = 800;
 
 const int horizon = 36;   // steps a plan is followed after the reaction time
 const int tapSteps = 4;   // how long the up key is held for a jump
 
-// The screen as seen: solid cells of the columns in view.
-struct Sight {
-    static const int WIDTH = viewWidth / cell + 2;
-    int firstColumn;
-    bool solid[WIDTH][Map::ROWS];
+// The screen as seen: the cells of the columns in view, each row going on
+// past the right edge as it was last seen, and the items on it.
+void lookAt(LevelView& sight, Map& map, float camX)
+{
+    const int halfView = Camera::VIEW_WIDTH / 2;
+    sight.readCells(map, int(camX) / Map::CELL, Camera::VIEW_WIDTH / Map::CELL + 2, true);
+    sight.readItems(map, camX + halfView, halfView);
+}
 
-    bool at(int c, int r) const
-    {
-        if (r < 0 || r >= Map::ROWS)
-            return false;
-        int i = c - firstColumn;
-        if (i < 0)
-            return false;
-        if (i >= WIDTH)
-            i = WIDTH - 1;  // past the screen's edge: as far as it was seen
-        return solid[i][r];
-    }
+// A key plan: an arrow for the first steps, then right; up tapped once.
+struct Plan {
+    int sideways;  // a PlanSideways, for the first `sidewaysSteps` steps
+    int sidewaysSteps;
+    int jumpAt;    // step from which up is held for `tapSteps`; -1 never
 };
 
-struct Motion {
-    float x, y, vx, vy;
-    bool onGround, jumping;
-    float accel, jumpPower, friction, maxSpeed;
-    float camX, camSpeed;
-    bool fallen;
-};
-
-void lookAt(Sight& sight, Map& map, float camX)
+// Plays a plan on from the state s before step n and says where it leaves
+// the pirate: far right is good, a fall is the worst, the later the less
+// bad. With a trail it keeps the state before every step it plays,
+// trail[step], and the step it stopped at, *end.
+float playFrom(PlanState s, int n, const LevelView& sight, const Plan& plan,
+               PlanState* trail = nullptr, int* end = nullptr)
 {
-    sight.firstColumn = int(camX) / cell;
-    for (int i = 0; i < Sight::WIDTH; i++)
-        for (int r = 0; r < Map::ROWS; r++) {
-            Tile* tile = map.retTile(sight.firstColumn + i, r);
-            sight.solid[i][r] = tile && tile->retActive() && tile->retShape() != 0 &&
-                                tile->retBehavour() != 0 && tile->retLife() > 0;
-        }
-}
-
-// Lands on the first column, left to right, with a solid cell in the band
-// the box's bottom edge sweeps.
-void land(Motion& m, const Sight& sight)
-{
-    if (m.vy > 0) {
-        int top = int(m.y) + halfHeight;
-        int bottom = top + int(std::ceil(m.vy));
-        int left = (int(m.x) - halfWidth) / cell, right = (int(m.x) + halfWidth - 1) / cell;
-        for (int c = left; c <= right; c++)
-            for (int r = top / cell; r * cell < bottom; r++) {
-                if (r < 0 || !sight.at(c, r))
-                    continue;
-                int py = r * cell > top ? r * cell : top;
-                m.y += float(py - top - clearance);
-                m.vy = 0;
-                m.onGround = true;
-                m.jumping = false;
-                return;
-            }
+    for (; n < horizon; n++) {
+        if (trail)
+            trail[n] = s;
+        bool up = plan.jumpAt >= 0 && n >= plan.jumpAt && n < plan.jumpAt + tapSteps;
+        planStep(s, sight, n < plan.sidewaysSteps ? plan.sideways : PLAN_RIGHT, up);
+        if (s.fallen)
+            break;
     }
-    if (m.vy != 0)
-        m.onGround = false;
+    if (end)
+        *end = n;
+    if (s.fallen)
+        return -100000.0f + 1000.0f * n;
+    return s.body.pos.retXAsPos() + 4.0f * s.body.vel.retXAsPos();
 }
 
-void step(Motion& m, const Sight& sight, int sideways, bool up)
+// The first step of a plan's tap at which the up key starts a jump, where
+// its twin without a jump stands (trail, up to the step it stopped at, end);
+// -1 if the tap passes without one, and the plan plays as its twin.
+int jumpStart(const PlanState* trail, int end, const Plan& plan)
 {
-    float fx = 0, fy = gravity;
-    if (std::fabs(m.vx) > m.friction)
-        m.vx = m.vx > 0 ? m.vx - m.friction : m.vx + m.friction;
-    else
-        m.vx = 0;
-    float push = m.onGround ? m.accel : m.accel / 2;
-    if (sideways == 2 && m.vx > -m.maxSpeed)
-        fx -= push;
-    else if (sideways == 0 && m.vx < m.maxSpeed)
-        fx += push;
-    if (up && !m.jumping && m.onGround) {
-        fy -= m.jumpPower;
-        m.jumping = true;
-    }
-    if (m.x - m.camX < pushDistance)
-        m.x = m.camX + pushDistance;
-    if (m.x - m.camX >= lookAhead)
-        m.camX = m.x - lookAhead + 1;
-    else if (m.camSpeed > normScroll + scrollStep)
-        m.camSpeed -= scrollStep;
-    if (m.camSpeed < normScroll)
-        m.camSpeed += scrollStep;
-    m.camX += m.camSpeed;
-    if (m.y + 2 * halfHeight > fallLimit) {
-        m.fallen = true;
-        return;
-    }
-    m.x += m.vx;
-    m.y += m.vy;
-    m.vx += fx;
-    m.vy += fy;
-    land(m, sight);
+    for (int n = plan.jumpAt; n < plan.jumpAt + tapSteps && n <= end && n < horizon; n++)
+        if (trail[n].body.onGround && !trail[n].body.jumping)
+            return n;
+    return -1;
 }
 
-Motion motionOf(const Actor& pirate, float camX, float camSpeed)
-{
-    Motion m;
-    m.x = pirate.retPos().retXAsPos();
-    m.y = pirate.retPos().retYAsPos();
-    m.vx = pirate.retVel().retXAsPos();
-    m.vy = pirate.retVel().retYAsPos();
-    m.onGround = pirate.retOnGround();
-    m.jumping = pirate.retJumping();
-    const TActorAtts& atts = pirate.retAtts();
-    m.accel = atts.accel;
-    m.jumpPower = atts.jumpPower;
-    m.friction = atts.friction;
-    m.maxSpeed = atts.maxSpeed;
-    m.camX = camX;
-    m.camSpeed = camSpeed;
-    m.fallen = false;
-    return m;
-}
-
-// Where a plan leaves the pirate: far right is good, a fall is the worst,
-// the later the less bad.
-float score(Motion m, const Sight& sight, int sideways, int sidewaysSteps, int jumpAt)
-{
-    for (int n = 0; n < horizon; n++) {
-        bool up = jumpAt >= 0 && n >= jumpAt && n < jumpAt + tapSteps;
-        step(m, sight, n < sidewaysSteps ? sideways : 0, up);
-        if (m.fallen)
-            return -100000.0f + 1000.0f * n;
-    }
-    return m.x + 4.0f * m.vx;
-}
-
-const int jumpDelays[] = {-1, 0, 1, 2, 3, 5, 7, 10, 14, 19};
-// Run on; let go a moment or long; back off a moment, or a long way to reach
-// the ground behind after a fall.
+const int jumpDelays[] = {0, 1, 2, 3, 5, 7, 10, 14, 19};
+// Run on (first: it is the plan every decision plays); let go a moment or
+// long; back off a moment, or a long way to reach the ground behind after a
+// fall.
 const int sidewaysPlans[][2] = {{0, 0}, {1, 6}, {1, 20}, {2, 4}, {2, 12}, {2, 30}};
+
+// The plan to follow from state m: running on unless the pirate is in the
+// air or running on falls, then the best of the others by more than a pixel;
+// without jumps while the last one is still under way.
+Plan choosePlan(const PlanState& m, const LevelView& sight, bool jumpFree)
+{
+    // A jump plan presses the keys of its twin without a jump, and moves as
+    // it does, up to the step its jump starts, so it is played on from where
+    // the twin stood there.
+    PlanState straight[horizon];
+    int end = 0;
+    Plan best = {PLAN_RIGHT, 0, -1};
+    float bestScore = playFrom(m, 0, sight, best, straight, &end);
+    if (bestScore >= 0 && m.body.onGround)
+        return best;
+    const float runOnScore = bestScore;
+    auto consider = [&](const Plan& plan, float score) {
+        if (score > bestScore + 1.0f) {
+            bestScore = score;
+            best = plan;
+        }
+    };
+    for (const auto& arrow : sidewaysPlans) {
+        Plan plan = {arrow[0], arrow[1], -1};
+        // Running on, the first, is played already: its trail is there.
+        float straightScore = runOnScore;
+        if (plan.sidewaysSteps > 0)
+            straightScore = playFrom(m, 0, sight, plan, straight, &end);
+        consider(plan, straightScore);
+        if (!jumpFree)
+            continue;
+        for (int jumpAt : jumpDelays) {
+            plan.jumpAt = jumpAt;
+            int start = jumpStart(straight, end, plan);
+            consider(plan, start >= 0 ? playFrom(straight[start], start, sight, plan)
+                                      : straightScore);
+        }
+    }
+    if (best.sidewaysSteps == 0)
+        best.sideways = PLAN_RIGHT;
+    return best;
+}
 
 } // namespace
 
@@ -208,31 +158,17 @@ void PlayerModel::tapUp(long from)
 // Plans from the frame seen now for the first step it can still change.
 void PlayerModel::decide(const Actor& pirate, Map& map, float camX, float camSpeed)
 {
-    Sight sight;
+    LevelView sight;
     lookAt(sight, map, camX);
-    Motion m = motionOf(pirate, camX, camSpeed);
+    PlanState m = planStart(pirate, camX, camSpeed);
     int r = traits.reactionSteps;
     for (int n = 0; n < r; n++)
-        step(m, sight, sideways[(now + n) % QUEUE], up[(now + n) % QUEUE]);
+        planStep(m, sight, sideways[(now + n) % QUEUE], up[(now + n) % QUEUE]);
     long first = now + r;
-    int bestSideways = 0, bestJump = -1;
-    float best = score(m, sight, 0, 0, -1);
     bool jumpFree = first >= jumpBusyUntil;
-    if (best < 0 || !m.onGround) {
-        for (const auto& plan : sidewaysPlans)
-            for (int jumpAt : jumpDelays) {
-                if (jumpAt >= 0 && !jumpFree)
-                    continue;
-                float s = score(m, sight, plan[0], plan[1], jumpAt);
-                if (s > best + 1.0f) {
-                    best = s;
-                    bestSideways = plan[1] > 0 ? plan[0] : 0;
-                    bestJump = jumpAt;
-                }
-            }
-    }
-    sideways[first % QUEUE] = static_cast<signed char>(bestSideways);
-    if (bestJump == 0 && jumpFree)
+    Plan best = choosePlan(m, sight, jumpFree);
+    sideways[first % QUEUE] = static_cast<signed char>(best.sideways);
+    if (best.jumpAt == 0 && jumpFree)
         tapUp(first + spreadSteps());
     else if (jumpFree && random() % traits.needlessJumpSteps == 0)
         tapUp(first);
@@ -242,7 +178,7 @@ BotKeys PlayerModel::move(const Actor& pirate, Map& map, float camX, float camSp
 {
     decide(pirate, map, camX, camSpeed);
     int s = sideways[now % QUEUE];
-    BotKeys keys = {s == 2, s == 0, up[now % QUEUE]};
+    BotKeys keys = {s == PLAN_LEFT, s == PLAN_RIGHT, up[now % QUEUE]};
     up[now % QUEUE] = false;
     now++;
     return keys;

@@ -1,12 +1,12 @@
 // PlayerModel: a human-like player for the level tools. It sees only what is
-// on screen (the cells inside the camera's view; beyond its right edge it
-// takes each row to go on as it was last seen), decides by trying a few key
-// plans on its own picture of the pirate's motion, and reacts late: what it
-// decides from a frame takes effect a reaction time later, with the keys it
-// had already decided running meanwhile. Its jumps come early or late by a
-// random amount, and now and then it jumps for nothing. Its randomness comes
-// from its own seeded generator, never from the game's, so a seed repeats a
-// race exactly.
+// on screen (the cells and items inside the camera's view; beyond its right
+// edge it takes each row to go on as it was last seen), decides by trying a
+// few key plans with the game's own step on copies of the pirate's body and
+// the camera, and reacts late: what it decides from a frame takes effect a
+// reaction time later, with the keys it had already decided running
+// meanwhile. Its jumps come early or late by a random amount, and now and
+// then it jumps for nothing. Its randomness comes from its own seeded
+// generator, never from the game's, so a seed repeats a race exactly.
 #ifndef PLAYERMODEL_H
 #define PLAYERMODEL_H
 
@@ -49,7 +49,7 @@ private:
     std::mt19937 random;
     long now;
     long jumpBusyUntil;  // a decided jump is under way until this step
-    signed char sideways[QUEUE];  // per step: 0 right, 1 no arrow, 2 left
+    signed char sideways[QUEUE];  // per step, a PlanSideways
     bool up[QUEUE];
 };
 

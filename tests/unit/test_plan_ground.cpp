@@ -1,0 +1,208 @@
+// The world the computer players plan in. A plan that presses the keys the
+// game then gets foresees the pirate and the camera exactly, step by step,
+// over the game's four levels with their gaps, crumbling clouds and items,
+// until a fall ends it; and planning leaves the level as it was. The races
+// run in a child process, as the model races do, so the real datafile stays
+// out of the other tests; the child writes its findings to a file the test
+// reads. The players' sight of the screen, each row going on past its right
+// edge as it was last seen, is shown on a small level.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unistd.h>
+#include <vector>
+
+#include "Bot.h"
+#include "PlanGround.h"
+#include "StepRunner.h"
+#include "level_fixture.h"
+#include "main.h"
+#include "scratch_directory.h"
+
+namespace {
+
+static_assert(std::is_trivially_copyable<PlanState>::value &&
+                  std::is_trivially_copyable<LevelView>::value,
+              "a plan's copies hold nothing of their own to release");
+
+const int planEvery = 10;  // steps between two plans made
+const int planLength = 45; // steps a plan is followed
+const int runOut = 150;    // steps played on after the pirate's crossing
+
+struct Pending {
+    std::unique_ptr<LevelView> view;
+    PlanState plan;
+    int stepsLeft;
+};
+
+struct Findings {
+    int foreseen = 0;  // plan steps held against the game
+    int items = 0;     // of them, steps in which the plan took an item
+    int worn = 0;      // steps of plans that had worn a crumbling cloud
+    int falls = 0;     // plans ended by a fall the game caught in the same step
+    int untouched = 1; // planning left the level's clouds and items alone
+    std::string difference = "none";
+};
+
+// The pirate's movement and the camera as text: floats to nine digits, which
+// tells any two apart.
+std::string stateOf(const PirateBody& b, float camX, float camSpeed)
+{
+    char s[300];
+    std::snprintf(s, sizeof s,
+                  "pos %.9g %.9g vel %.9g %.9g ground %d jumping %d levels %d %d "
+                  "max %.9g accel %.9g jump %.9g view %.9g %.9g",
+                  b.pos.retXAsPos(), b.pos.retYAsPos(), b.vel.retXAsPos(), b.vel.retYAsPos(),
+                  b.onGround, b.jumping, b.speedLevel, b.jumpLevel, b.atts.maxSpeed,
+                  b.atts.accel, b.atts.jumpPower, camX, camSpeed);
+    return s;
+}
+
+// Every cloud's life and every item still there, folded into one number.
+unsigned long long levelPrint()
+{
+    unsigned long long print = 0;
+    for (int c = 0; c < Map::COLUMNS; c++)
+        for (int r = 0; r < Map::ROWS; r++)
+            print = print * 31 + unsigned(curMap.retTile(c, r)->retLife() + 7);
+    for (int i = 0; i < curMap.retPowerupCount(); i++)
+        print = print * 31 + (curMap.retPowerup(i)->retActive() ? 2 : 1);
+    return print;
+}
+
+Pending planHere()
+{
+    Pending p;
+    p.view.reset(new LevelView);
+    float x = testActor.retPos().retXAsPos();
+    p.view->readCells(curMap, int(x) / Map::CELL - 30, LevelView::WIDTH, false);
+    p.view->readItems(curMap, x, 1500);
+    p.plan = planStart(testActor, sx, scrollSpeed);
+    p.stepsLeft = planLength;
+    return p;
+}
+
+// The bot races the level; every few steps a plan starts from the game's
+// state and follows the bot's keys alongside it. Once the pirate is across,
+// the game takes no keys and he runs out until he falls.
+void foresee(int level, Findings& f)
+{
+    std::srand(0);
+    curLevel = level;
+    gameStart();
+    gameState = STATE_RACE;
+    runnerHold({}, countdownLength + 1);
+    Bot bot;
+    std::vector<Pending> plans;
+    int after = 0;
+    for (int n = 0; after < runOut && n < 3000; n++) {
+        unsigned long long before = levelPrint();
+        BotKeys keys = {false, false, false};
+        if (gameState == STATE_RACE)
+            keys = bot.move(testActor, curMap, sx, scrollSpeed);
+        else
+            after++;
+        if (n % planEvery == 0)
+            plans.push_back(planHere());
+        int sideways = keys.left ? PLAN_LEFT : keys.right ? PLAN_RIGHT : PLAN_NO_ARROW;
+        for (Pending& p : plans)
+            f.items += planStep(p.plan, *p.view, sideways, keys.up) != 0;
+        if (levelPrint() != before)
+            f.untouched = 0;
+        int fallsBefore = fallsCaught;
+        runnerReleaseKeys();
+        key[KEY_LEFT] = keys.left;
+        key[KEY_RIGHT] = keys.right;
+        key[KEY_UP] = keys.up;
+        runnerStep();
+        bool fell = fallsCaught > fallsBefore;
+        std::string game = stateOf(testActor.retBody(), sx, scrollSpeed);
+        for (Pending& p : plans) {
+            f.foreseen++;
+            f.worn += p.plan.wear.n > 0;
+            std::string plan = stateOf(p.plan.body, p.plan.view.x, p.plan.view.speed);
+            if (p.plan.fallen != fell || (!fell && plan != game)) {
+                if (f.difference == "none")
+                    f.difference = "level " + std::to_string(level) + ", step " +
+                                   std::to_string(n) + ": game " + game + (fell ? " (fell)" : "") +
+                                   ", plan " + plan + (p.plan.fallen ? " (fell)" : "");
+                p.stepsLeft = 0;
+            }
+            f.falls += fell && p.plan.fallen;
+            if (fell || --p.stepsLeft <= 0)
+                p.stepsLeft = 0;
+        }
+        for (size_t i = plans.size(); i-- > 0;)
+            if (plans[i].stepsLeft == 0)
+                plans.erase(plans.begin() + long(i));
+    }
+    runnerReleaseKeys();
+}
+
+void foreseeEveryLevel(const std::string& dir)
+{
+    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !runnerStartup("data.dat"))
+        std::exit(2);
+    FILE* out = std::fopen("plan-findings.txt", "w");
+    if (!out)
+        std::exit(3);
+    Findings f;
+    for (int level = 1; level <= 4; level++)
+        foresee(level, f);
+    std::fprintf(out, "%d %d %d %d %d\n%s\n", f.foreseen, f.items, f.worn, f.falls, f.untouched,
+                 f.difference.c_str());
+    std::fclose(out);
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(PlanGround, APlanFollowingTheGamesKeysForeseesThePirateAndTheCameraExactly)
+{
+    ScratchDirectory dir("ransom-plans-", "RANSOM_PLAN_DIR");
+    EXPECT_EXIT(foreseeEveryLevel(dir.path()), testing::ExitedWithCode(0), "");
+    std::ifstream in(dir.file("plan-findings.txt"));
+    Findings f;
+    ASSERT_TRUE(in >> f.foreseen >> f.items >> f.worn >> f.falls >> f.untouched);
+    in.ignore();
+    std::getline(in, f.difference);
+    std::printf("plan steps foreseen %d, with an item taken %d, on worn clouds %d, falls %d\n",
+                f.foreseen, f.items, f.worn, f.falls);
+    EXPECT_EQ(f.difference, "none");
+    EXPECT_EQ(f.untouched, 1) << "planning changed the level";
+    // The plans met what makes the step hard to copy.
+    EXPECT_GT(f.foreseen, 5000);
+    EXPECT_GT(f.items, 0) << "no plan took an item";
+    EXPECT_GT(f.worn, 0) << "no plan wore a crumbling cloud";
+    EXPECT_GT(f.falls, 0) << "no plan met a fall";
+}
+
+// A cloud at column 10, row 5, and one at column 3, row 8; the window reads
+// columns 2 to 10.
+TEST(PlanGround, ASightGoesOnPastItsRightEdgeAsLastSeenAndIsSkyLeftOfIt)
+{
+    TestLevel picture;
+    picture.cloud(10, 5);
+    picture.cloud(3, 8);
+    std::unique_ptr<Map> map(new Map);
+    picture.load(*map);
+    LevelView sight;
+    sight.readCells(*map, 2, 9, true);
+    Wear wear = Wear();
+    EXPECT_GT(sight.lifeAt(wear, 10, 5), 0);
+    EXPECT_GT(sight.lifeAt(wear, 11, 5), 0) << "just past the edge";
+    EXPECT_GT(sight.lifeAt(wear, 399, 5), 0) << "at the level's end";
+    EXPECT_EQ(sight.lifeAt(wear, 11, 8), 0) << "row 8 is sky at the edge";
+    EXPECT_GT(sight.lifeAt(wear, 3, 8), 0);
+    EXPECT_EQ(sight.lifeAt(wear, 1, 8), 0) << "left of the window";
+    LevelView window;
+    window.readCells(*map, 2, 9, false);
+    EXPECT_GT(window.lifeAt(wear, 10, 5), 0);
+    EXPECT_EQ(window.lifeAt(wear, 11, 5), 0) << "a window without sight beyond is sky there";
+}
