@@ -13,6 +13,7 @@
 
 #include "Race.h"
 #include "StepRunner.h"
+#include "game_child.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -33,11 +34,7 @@ const Case cases[] = {
 
 void raceAll(const std::string& dir)
 {
-    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !runnerStartup("data.dat"))
-        std::exit(2);
-    FILE* out = std::fopen("races.txt", "w");
-    if (!out)
-        std::exit(3);
+    FILE* out = startGameInChild(dir, "races.txt");
     for (const Case& c : cases) {
         RaceResult r = raceLevel(c.level, c.player);
         std::fprintf(out, "%d %d %d %d %d %d\n", c.level, int(c.player), r.won ? 1 : 0,

@@ -23,6 +23,7 @@
 #include "StepRunner.h"
 #include "level_fixture.h"
 #include "main.h"
+#include "game_child.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -147,11 +148,7 @@ void foresee(int level, Findings& f)
 
 void foreseeEveryLevel(const std::string& dir)
 {
-    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !runnerStartup("data.dat"))
-        std::exit(2);
-    FILE* out = std::fopen("plan-findings.txt", "w");
-    if (!out)
-        std::exit(3);
+    FILE* out = startGameInChild(dir, "plan-findings.txt");
     Findings f;
     for (int level = 1; level <= 4; level++)
         foresee(level, f);

@@ -16,6 +16,7 @@
 #include "StepRunner.h"
 #include "flow_fixture.h"
 #include "main.h"
+#include "game_child.h"
 #include "scratch_directory.h"
 
 #ifndef MODEL_RACE_SEEDS
@@ -23,17 +24,6 @@
 #endif
 
 namespace {
-
-// The races run over links to the game's files in the test's scratch
-// directory; the child writes its results there.
-void startInGame(FILE*& out, const std::string& dir, const char* results)
-{
-    if (!linkGameFiles(dir) || chdir(dir.c_str()) != 0 || !runnerStartup("data.dat"))
-        std::exit(2);
-    out = std::fopen(results, "w");
-    if (!out)
-        std::exit(3);
-}
 
 void printRace(FILE* out, const RaceResult& r)
 {
@@ -43,8 +33,7 @@ void printRace(FILE* out, const RaceResult& r)
 // Level 2 for both models with seeds 1, 1 again and 2 to 6.
 void raceSeedsTwice(const std::string& dir)
 {
-    FILE* out = nullptr;
-    startInGame(out, dir, "model-seeds.txt");
+    FILE* out = startGameInChild(dir, "model-seeds.txt");
     for (RacePlayer player : {PLAYER_CASUAL, PLAYER_SKILLED})
         for (unsigned seed : {1u, 1u, 2u, 3u, 4u, 5u, 6u})
             printRace(out, raceLevel(2, player, nullptr, seed));
@@ -68,8 +57,7 @@ const Target targets[] = {
 
 void raceTargets(const std::string& dir)
 {
-    FILE* out = nullptr;
-    startInGame(out, dir, "model-targets.txt");
+    FILE* out = startGameInChild(dir, "model-targets.txt");
     for (const Target& t : targets) {
         RaceStats s = raceSeeds(t.level, t.player, MODEL_RACE_SEEDS);
         std::fprintf(out, "%d %d %d\n", s.races, s.wins, s.medianMargin);
