@@ -217,7 +217,7 @@ int loop(int runs)
         double wallStart = nowMs();
         loopEnd = start + 2000;
         mainLoop(nextLogicDeadline(), endLoopAfter20Seconds);
-        gameState = 1;
+        gameState = STATE_RACE;
         double seconds = (msec - start) / 100.0;
         steps.push_back(logicSteps / seconds);
         drawn.push_back(drawnFrames / seconds);
@@ -262,7 +262,7 @@ int cpu(int seconds)
         double share[2];
         for (int saving = 0; saving < 2; saving++) {
             if (place == 0) {
-                gameState = 0;
+                gameState = STATE_MENU;
             } else {
                 startLevel(1);
                 key[KEY_RIGHT] = 1;
