@@ -75,14 +75,18 @@ static void onSignal(int)
     requestQuit();
 }
 
-// A session logging out, Ctrl+C and a plain kill end the game as Quit does.
+// A session logging out, Ctrl+C, Ctrl+Backslash and a plain kill end the game as Quit
+// does. Allegro puts handlers of its own in place when it starts (they shut
+// the library down under the running game), so these go in again after it.
 static void catchQuitSignals()
 {
+    if (!settingsInUse)
+        return;
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         sigaction(signal, &action, nullptr);
 }
 
@@ -143,10 +147,16 @@ static void onFocusLost()
     focusLost = true;
 }
 
-// Every mode change makes a new window, which gets these again.
+// Every mode change makes a new window, which gets these again. The full
+// screen's own window is named too, so that tools find the game by its name.
 static void windowManners()
 {
     set_window_title("Ransom Run");
+    if (_xwin.display && _xwin.fs_window != None) {
+        XLOCK();
+        XStoreName(_xwin.display, _xwin.fs_window, "Ransom Run");
+        XUNLOCK();
+    }
     set_close_button_callback(onCloseButton);
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_display_switch_callback(SWITCH_OUT, onFocusLost);
@@ -175,6 +185,7 @@ static int setMode(bool full)
                               800, 600, 0, 0);
     if (result == 0)
         windowManners();
+    catchQuitSignals();
     return result;
 }
 
@@ -211,6 +222,7 @@ static bool enterFullscreen()
 
 int openGameWindow()
 {
+    catchQuitSignals();
     if (settingsInUse)
         loadKeptSettings();
     if (fullscreen) {
@@ -218,11 +230,7 @@ int openGameWindow()
             return 0;
         fullscreen = false;
     }
-    int result = setMode(false);
-    // Allegro sets handlers of its own while it starts.
-    if (settingsInUse)
-        catchQuitSignals();
-    return result;
+    return setMode(false);
 }
 
 bool switchScreenMode(bool full)

@@ -2,7 +2,9 @@
 // program would: `windowpeer close WINDOW` asks a window to close
 // (WM_DELETE_WINDOW, as a title bar's close button does); `windowpeer
 // take-focus SECONDS` opens a small window of its own, takes the keyboard
-// focus for that long and closes it again.
+// focus for that long and closes it again; `windowpeer grab-keyboard SECONDS`
+// holds the whole keyboard for that long, as a screen locker does, saying
+// "grabbed" on stdout once it has it.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -42,10 +44,24 @@ static int takeFocus(Display* display, double seconds)
     return 0;
 }
 
+static int grabKeyboard(Display* display, double seconds)
+{
+    if (XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync,
+                      CurrentTime) != GrabSuccess)
+        return 1;
+    XSync(display, False);
+    std::puts("grabbed");
+    std::fflush(stdout);
+    usleep(useconds_t(seconds * 1e6));
+    XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: windowpeer close WINDOW | take-focus SECONDS\n");
+        std::fprintf(stderr, "usage: windowpeer close WINDOW | take-focus SECONDS | grab-keyboard SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -58,6 +74,8 @@ int main(int argc, char** argv)
         status = closeWindow(display, Window(std::strtoul(argv[2], nullptr, 0)));
     else if (!std::strcmp(argv[1], "take-focus"))
         status = takeFocus(display, std::atof(argv[2]));
+    else if (!std::strcmp(argv[1], "grab-keyboard"))
+        status = grabKeyboard(display, std::atof(argv[2]));
     XCloseDisplay(display);
     return status;
 }
