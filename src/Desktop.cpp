@@ -10,7 +10,10 @@
 #include <string>
 
 #include "Options.h"
+#include "Present.h"
+#include "ScreenMode.h"
 #include "Settings.h"
+#include "WindowIdentity.h"
 #include "main.h"
 
 // The icon, made from tools/install/icon.svg by the build.
@@ -30,6 +33,8 @@ static bool settingsInUse = false;
 static Settings kept;
 static Options commandLine;
 static bool fullscreen = false;
+// The window's factor: 800 by 600 times this; 0 until the display is known.
+static int scale = 0;
 static bool silenced = false;
 
 void requestQuit()
@@ -130,6 +135,7 @@ static void loadKeptSettings()
     else if (!loadSettings(path, &kept, &problem))
         complain("settings file " + path + ": " + problem + "; the defaults are used");
     fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
+    scale = commandLine.scale == OPTION_UNSET ? kept.windowScale : commandLine.scale;
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
 }
@@ -160,6 +166,7 @@ static void windowManners()
     set_close_button_callback(onCloseButton);
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_display_switch_callback(SWITCH_OUT, onFocusLost);
+    announceWindow();
 }
 
 // Allegro's own call names only its inner window; desktops look for the
@@ -181,43 +188,29 @@ static int setMode(bool full)
 {
     nameWindowClass();
     allegro_icon = const_cast<char**>(ransomrun_icon);
-    int result = set_gfx_mode(full ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED,
-                              800, 600, 0, 0);
+    int result = setScreenMode(full, scale);
     if (result == 0)
         windowManners();
     catchQuitSignals();
     return result;
 }
 
-// Allegro's X11 full screen covers the screen as it is where the display
-// cannot change its mode, even when that is smaller than the game.
-static bool fullscreenFits(std::string* why)
-{
-    if (!_xwin.display || _xwin.fs_window == None)
-        return true;
-    Window root;
-    int x, y;
-    unsigned width = 0, height = 0, border, depth;
-    XLOCK();
-    Status known = XGetGeometry(_xwin.display, _xwin.fs_window, &root, &x, &y, &width, &height,
-                                &border, &depth);
-    XUNLOCK();
-    if (!known || (width >= 800 && height >= 600))
-        return true;
-    *why = "the screen is only " + std::to_string(width) + " by " + std::to_string(height);
-    return false;
-}
-
 // Full screen, or false with the reason on stderr and no mode set.
 static bool enterFullscreen()
 {
-    std::string why;
-    if (setMode(true) != 0)
-        why = allegro_error;
-    else if (fullscreenFits(&why))
+    if (setMode(true) == 0)
         return true;
-    complain("no 800 by 600 full screen on this display (" + why + "); playing in a window");
+    complain(std::string("no full screen on this display (") + allegro_error +
+             "); playing in a window");
     return false;
+}
+
+// The largest window that suits the display, unless the player chose one.
+static void chooseScale()
+{
+    int w, h;
+    if (scale == 0)
+        scale = displaySize(&w, &h) ? fittingWindowScale(w, h) : 1;
 }
 
 int openGameWindow()
@@ -225,6 +218,7 @@ int openGameWindow()
     catchQuitSignals();
     if (settingsInUse)
         loadKeptSettings();
+    chooseScale();
     if (fullscreen) {
         if (enterFullscreen())
             return 0;
@@ -233,20 +227,56 @@ int openGameWindow()
     return setMode(false);
 }
 
+// The window again after a mode that failed: the game cannot go on without.
+static bool reopenWindow()
+{
+    if (setMode(false) == 0)
+        return true;
+    complain(std::string("the window cannot be opened again: ") + allegro_error);
+    requestQuit();
+    return false;
+}
+
 bool switchScreenMode(bool full)
 {
     bool switched = full ? enterFullscreen() : setMode(false) == 0;
     if (!switched) {
         full = false;
-        if (setMode(false) != 0) {
-            complain(std::string("the window cannot be opened again: ") + allegro_error);
-            requestQuit();
+        if (!reopenWindow())
             return false;
-        }
     }
     fullscreen = full;
     remakePages();
     return switched;
+}
+
+int windowScale()
+{
+    return scale;
+}
+
+bool setWindowScale(int factor)
+{
+    if (factor < 1 || factor > LARGEST_WINDOW_SCALE)
+        return false;
+    int previous = scale;
+    scale = factor;
+    if (!fullscreen && factor != previous) {
+        if (setMode(false) != 0) {
+            complain("no window of " + std::to_string(PAGE_W * factor) + " by " +
+                     std::to_string(PAGE_H * factor) + " (" + allegro_error + ")");
+            scale = previous;
+            if (reopenWindow())
+                remakePages();
+            return false;
+        }
+        remakePages();
+    }
+    if (settingsInUse) {
+        kept.windowScale = factor;
+        keepSettings();
+    }
+    return true;
 }
 
 bool inFullscreen()
@@ -301,6 +331,14 @@ void languageSwitched()
     keepSettings();
 }
 
+// Where the display's size is not known, every factor is offered.
+static int nextScale()
+{
+    int w = PAGE_W * LARGEST_WINDOW_SCALE, h = PAGE_H * LARGEST_WINDOW_SCALE;
+    displaySize(&w, &h);
+    return nextWindowScale(scale, w, h);
+}
+
 static bool levelUnderWay()
 {
     return gameState >= STATE_RACE && gameState <= STATE_LOST;
@@ -310,12 +348,15 @@ void desktopStep()
 {
     static bool f11Pressed = false;
     static bool mPressed = false;
+    static bool f10Pressed = false;
     if (pressedAnew(KEY_F11, f11Pressed) && switchScreenMode(!fullscreen)) {
         if (settingsInUse) {
             kept.fullscreen = fullscreen;
             keepSettings();
         }
     }
+    if (pressedAnew(KEY_F10, f10Pressed))
+        setWindowScale(nextScale());
     if (pressedAnew(KEY_M, mPressed))
         switchMute();
     // As P would pause it; it stays paused until the player presses P.

@@ -29,13 +29,20 @@ void applyStartChoices();
 // The main menu switched the language: it is kept for the next run.
 void languageSwitched();
 
-// Once per logic step, whatever the game state: F11, M and the focus.
+// Once per logic step, whatever the game state: F11, F10, M and the focus.
 void desktopStep();
 
 // Full screen or back to the window; false, still in a window, where the
-// display has no 800 by 600 full screen.
+// display refuses the full screen.
 bool switchScreenMode(bool fullscreen);
 bool inFullscreen();
+
+// The window's scale: 800 by 600 times 1, 2 or 3. setWindowScale changes the
+// window at once (in full screen, the window the game goes back to) and saves
+// the choice; false, with the factor unchanged, for a factor out of range or
+// a window the display refuses.
+int windowScale();
+bool setWindowScale(int factor);
 void switchMute();
 bool muted();
 

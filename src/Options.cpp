@@ -12,13 +12,15 @@ const char* const usageText =
     "  --fullscreen       play in full screen\n"
     "  --windowed         play in a window\n"
     "  --language LANG    texts in LANG: en (English) or fr (French)\n"
+    "  --scale N          a window N times 800 by 600: 1, 2 or 3\n"
     "  --mute             start with music and effects muted\n"
     "  --level FILE       play the level picture FILE (BMP, PCX or TGA) at once\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Keys: arrows run and jump, P pauses, Esc opens the in-game menu,\n"
-    "F11 switches between window and full screen, M mutes and unmutes.\n"
+    "F11 switches between window and full screen, F10 changes the window's\n"
+    "scale, M mutes and unmutes.\n"
     "Settings are kept in $XDG_CONFIG_HOME/ransomrun/settings.cfg\n"
     "(~/.config/ransomrun/settings.cfg by default); an option wins over them\n"
     "for one run and is not saved.\n";
@@ -26,7 +28,7 @@ const char* const usageText =
 const char* const usageHint = "Try 'ransomrun --help' for more information.\n";
 
 enum LongOnly { OPT_FULLSCREEN = 256, OPT_WINDOWED, OPT_LANGUAGE, OPT_MUTE, OPT_LEVEL,
-                OPT_HELP, OPT_VERSION };
+                OPT_HELP, OPT_VERSION, OPT_SCALE };
 
 static const option longOptions[] = {
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
@@ -36,6 +38,7 @@ static const option longOptions[] = {
     {"level", required_argument, nullptr, OPT_LEVEL},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
+    {"scale", required_argument, nullptr, OPT_SCALE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -77,6 +80,11 @@ Options parseOptions(int argc, char* const* argv)
             if (std::strcmp(optarg, "en") && std::strcmp(optarg, "fr"))
                 return bad(options, "invalid language '%s' (en or fr)", optarg);
             options.french = std::strcmp(optarg, "fr") == 0;
+            break;
+        case OPT_SCALE:
+            if (std::strlen(optarg) != 1 || optarg[0] < '1' || optarg[0] > '3')
+                return bad(options, "invalid scale '%s' (1, 2 or 3)", optarg);
+            options.scale = optarg[0] - '0';
             break;
         case ':':
             return bad(options, "option '%s' needs a value", given);

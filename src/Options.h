@@ -17,6 +17,7 @@ struct Options {
     OptionsAction action = OPTIONS_PLAY;
     int fullscreen = OPTION_UNSET;  // 1 --fullscreen, 0 --windowed
     int french = OPTION_UNSET;      // 1 --language fr, 0 --language en
+    int scale = OPTION_UNSET;       // --scale N, the window's factor 1 to 3
     bool mute = false;
     const char* level = nullptr;    // --level FILE, a level picture to play
     char problem[200] = "";         // for OPTIONS_BAD: names the option

@@ -9,6 +9,7 @@
 
 #include "DatafileCheck.h"
 #include "Desktop.h"
+#include "Present.h"
 #include "RaceView.h"
 #include "TuneCheck.h"
 #include "standards.h"
@@ -168,32 +169,39 @@ void allegroStartup()
 static void clearPages()
 {
     for (BITMAP* p : page)
-        rectfill(p, 0, 0, SCREEN_W - 1, SCREEN_H - 1, 0);
+        rectfill(p, 0, 0, PAGE_W - 1, PAGE_H - 1, 0);
     curPage = 0;
     backgr = page[0];
 }
 
-// Two pages in video memory where the driver has them. X11's windowed driver
-// hands out the screen once and then nothing, so there both pages are memory
-// bitmaps and every finished frame is copied to the screen whole.
+// Two pages in video memory where the driver has them on an 800 by 600
+// screen. X11's windowed driver hands out the screen once and then nothing,
+// and on a larger screen it would hand out parts of the screen itself; there
+// both pages are memory bitmaps and the present step shows each finished one.
 static bool createPages()
 {
-    page[0] = create_video_bitmap(SCREEN_W, SCREEN_H);
-    page[1] = create_video_bitmap(SCREEN_W, SCREEN_H);
-    videoPages = page[0] && page[1];
+    videoPages = false;
+    if (SCREEN_W == PAGE_W && SCREEN_H == PAGE_H) {
+        page[0] = create_video_bitmap(PAGE_W, PAGE_H);
+        page[1] = create_video_bitmap(PAGE_W, PAGE_H);
+        videoPages = page[0] && page[1];
+    }
     if (!videoPages) {
-        page[0] = create_bitmap(SCREEN_W, SCREEN_H);
-        page[1] = create_bitmap(SCREEN_W, SCREEN_H);
+        page[0] = create_bitmap(PAGE_W, PAGE_H);
+        page[1] = create_bitmap(PAGE_W, PAGE_H);
     }
     return page[0] && page[1];
 }
 
-// After a change of screen mode: video pages are gone with the old mode.
+// After a change of screen mode. Memory pages outlive it: the last finished
+// page is shown again at once, so the new screen never stays black. Video
+// pages are gone with the old mode and are made again.
 void remakePages()
 {
-    if (!videoPages)
-        for (BITMAP* p : page)
-            destroy_bitmap(p);
+    if (!videoPages) {
+        presentPage(page[1 - curPage]);
+        return;
+    }
     if (!createPages())
         startupFailure("Error allocating video memory");
     clearPages();
@@ -650,8 +658,8 @@ void pageFlipping()
 {
     if (videoPages)
         show_video_bitmap(backgr);
-    else if (screen)
-        blit(backgr, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    else
+        presentPage(backgr);
     curPage = (curPage + 1) % 2;
     backgr = page[curPage];
 }

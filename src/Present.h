@@ -1,0 +1,35 @@
+// The present step: every finished 800 by 600 page reaches the screen here,
+// copied as it is, or scaled to the largest 4:3 area of the screen with black
+// bars on the other sides. Nothing drawn for the game happens at any other
+// size, so the frames, the log and the random sequence do not depend on the
+// screen.
+#ifndef PRESENT_H
+#define PRESENT_H
+
+#include <allegro.h>
+
+const int PAGE_W = 800;
+const int PAGE_H = 600;
+
+// Where the page lands on a target of the given size.
+struct PresentArea {
+    int x, y, w, h;
+};
+
+// The largest area of the page's 4:3 shape that fits the target, centred.
+PresentArea presentArea(int targetW, int targetH);
+
+// The page scaled onto the whole of dst (a 32-bit memory bitmap). Whole
+// factors repeat each pixel as a square (Allegro's stretch_blit is exact
+// there); any other factor gives each page pixel its share of the target's
+// pixels by area, so that edges keep one even width everywhere instead of
+// some rows or columns showing twice.
+void scalePage(BITMAP* page, BITMAP* dst);
+
+// Shows a finished page on the target: the screen, or the bitmap set below.
+void presentPage(BITMAP* page);
+
+// Tests and tools present onto a bitmap of their own; null means the screen.
+void setPresentTarget(BITMAP* target);
+
+#endif
