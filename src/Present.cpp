@@ -138,6 +138,12 @@ static BITMAP* scaled = nullptr;
 void setPresentTarget(BITMAP* target)
 {
     ownTarget = target;
+    screenChanged();
+}
+
+void screenChanged()
+{
+    barredTarget = nullptr;
 }
 
 static BITMAP* scaledBitmap(int w, int h)

@@ -32,4 +32,7 @@ void presentPage(BITMAP* page);
 // Tests and tools present onto a bitmap of their own; null means the screen.
 void setPresentTarget(BITMAP* target);
 
+// After a change of screen mode: the next present draws the bars anew.
+void screenChanged();
+
 #endif

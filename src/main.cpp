@@ -198,6 +198,7 @@ static bool createPages()
 // pages are gone with the old mode and are made again.
 void remakePages()
 {
+    screenChanged();
     if (!videoPages) {
         presentPage(page[1 - curPage]);
         return;
