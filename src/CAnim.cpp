@@ -159,15 +159,13 @@ bool loadedFits(const DATAFILE* data)
     return true;
 }
 
-// Video memory when there is a driver that hands it out; X11's windowed
-// driver gives none once the pages are made, and headless runs have no
-// driver at all (asking then would crash), so memory bitmaps stand in.
+// Memory bitmaps. X11's drivers have no video memory but the screen itself:
+// a "video" frame would be a part of a screen larger than the page, drawn on
+// in plain sight, and every change of screen mode (F11, F10) destroys video
+// bitmaps, which the frames must outlive.
 BITMAP* makeFrameBitmap(int w, int h)
 {
-    BITMAP* bmp = gfx_driver ? create_video_bitmap(w, h) : nullptr;
-    if (!bmp)
-        bmp = create_bitmap(w, h);
-    return bmp;
+    return create_bitmap(w, h);
 }
 
 BITMAP* frameOf(const DATAFILE* data, int i)
@@ -257,8 +255,7 @@ bool CAnim::buildFrames(int count)
         if (!frames[i] || !flipped_frames[i])
             return false;
         blit(source, frames[i], 0, 0, 0, 0, source->w, source->h);
-        // Mirrored from the datafile's copy: flipping wants a memory bitmap
-        // as its source, and the frame itself may live in video memory.
+        // Mirrored from the datafile's copy, as the frame is.
         clear_to_color(flipped_frames[i], bitmap_mask_color(flipped_frames[i]));
         draw_sprite_h_flip(flipped_frames[i], source, 0, 0);
     }

@@ -36,6 +36,9 @@ static bool fullscreen = false;
 // The window's factor: 800 by 600 times this; 0 until the display is known.
 static int scale = 0;
 static bool silenced = false;
+// Logic steps left in which a lost focus comes from the game's own change of
+// screen mode (its old window going away), not from the player.
+static int switchingSteps = 0;
 
 void requestQuit()
 {
@@ -227,6 +230,21 @@ int openGameWindow()
     return setMode(false);
 }
 
+// The player switched with a key in the old window: the new one takes the
+// keyboard over from it, wherever the pointer is.
+static void keepKeyboard()
+{
+    switchingSteps = 10;
+    if (fullscreen || !_xwin.display || _xwin.wm_window == None)
+        return;
+    XLOCK();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(_xwin.display, _xwin.wm_window, &attributes) &&
+        attributes.map_state == IsViewable)
+        XSetInputFocus(_xwin.display, _xwin.wm_window, RevertToParent, CurrentTime);
+    XUNLOCK();
+}
+
 // The window again after a mode that failed: the game cannot go on without.
 static bool reopenWindow()
 {
@@ -247,6 +265,7 @@ bool switchScreenMode(bool full)
     }
     fullscreen = full;
     remakePages();
+    keepKeyboard();
     return switched;
 }
 
@@ -268,9 +287,11 @@ bool setWindowScale(int factor)
             scale = previous;
             if (reopenWindow())
                 remakePages();
+            keepKeyboard();
             return false;
         }
         remakePages();
+        keepKeyboard();
     }
     if (settingsInUse) {
         kept.windowScale = factor;
@@ -360,6 +381,9 @@ void desktopStep()
     if (pressedAnew(KEY_M, mPressed))
         switchMute();
     // As P would pause it; it stays paused until the player presses P.
-    if (focusLost.exchange(false) && levelUnderWay() && !paused)
+    bool lost = focusLost.exchange(false) && switchingSteps == 0;
+    if (switchingSteps > 0)
+        switchingSteps--;
+    if (lost && levelUnderWay() && !paused)
         paused = true;
 }
