@@ -1,8 +1,11 @@
 #include "Present.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 PresentArea presentArea(int targetW, int targetH)
 {
@@ -47,61 +50,124 @@ std::vector<Tap> axisTaps(int from, int to)
     return taps;
 }
 
-// a/256 of p and the rest of q, red and blue together, then green.
+// a/256 of p and the rest of q in each channel: red and blue together, then
+// green and the unused top byte.
 inline uint32_t mix(uint32_t p, uint32_t q, uint32_t a)
 {
     uint32_t b = 256 - a;
     uint32_t rb = (((p & 0xFF00FF) * a + (q & 0xFF00FF) * b) >> 8) & 0xFF00FF;
-    uint32_t g = (((p & 0x00FF00) * a + (q & 0x00FF00) * b) >> 8) & 0x00FF00;
-    return rb | g;
+    uint32_t ag = (((p >> 8) & 0xFF00FF) * a + ((q >> 8) & 0xFF00FF) * b) & 0xFF00FF00;
+    return rb | ag;
 }
+
+#ifdef __SSE2__
+// Four pixels at once: each channel widened to 16 bits, where p * a + q * b
+// (a + b = 256) cannot overflow. aLow and aHigh hold the weights of pixels
+// 0-1 and 2-3, one per channel.
+inline __m128i mix4(__m128i p, __m128i q, __m128i aLow, __m128i aHigh)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), aLow),
+                                _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero),
+                                                _mm_sub_epi16(whole, aLow)));
+    __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), aHigh),
+                                 _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero),
+                                                 _mm_sub_epi16(whole, aHigh)));
+    return _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+}
+#endif
 
 void mixRows(const uint32_t* p, const uint32_t* q, uint32_t a, uint32_t* out, int n)
 {
-    for (int i = 0; i < n; i++)
+    int i = 0;
+#ifdef __SSE2__
+    __m128i weight = _mm_set1_epi16(short(a));
+    for (; i + 4 <= n; i += 4) {
+        __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i qv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mix4(pv, qv, weight, weight));
+    }
+#endif
+    for (; i < n; i++)
         out[i] = mix(p[i], q[i], a);
 }
 
 struct AreaScaler {
     int w = 0, h = 0;
     std::vector<Tap> across, down;
+    std::vector<uint16_t> acrossWeights;  // each column's weight, once per channel
     std::vector<uint32_t> rows;  // every page row, scaled across
+    // The scaled page: its rows that mix two page rows are its own, the
+    // others point into rows.
+    BITMAP* view = nullptr;
+    std::vector<unsigned char*> ownLines;
 
-    void prepare(int targetW, int targetH)
+    bool prepare(int targetW, int targetH)
     {
         if (targetW == w && targetH == h)
-            return;
+            return view;
+        if (view)
+            destroy_bitmap(view);
+        view = create_bitmap_ex(32, targetW, targetH);
+        if (!view) {
+            w = h = 0;
+            return false;
+        }
+        ownLines.assign(view->line, view->line + targetH);
         w = targetW;
         h = targetH;
         across = axisTaps(PAGE_W, w);
         down = axisTaps(PAGE_H, h);
+        acrossWeights.assign(size_t(w) * 4 + 16, 0);
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 4; c++)
+                acrossWeights[size_t(x) * 4 + c] = uint16_t(across[x].weight);
         rows.assign(size_t(w) * PAGE_H, 0);
+        return true;
     }
 
-    void scaleAcross(BITMAP* page)
+    void scaleRowAcross(const uint32_t* in, uint32_t* out)
     {
-        for (int y = 0; y < PAGE_H; y++) {
-            const uint32_t* in = reinterpret_cast<const uint32_t*>(page->line[y]);
-            uint32_t* out = &rows[size_t(y) * w];
-            for (int x = 0; x < w; x++) {
-                const Tap& t = across[x];
-                out[x] = t.weight == 256 ? in[t.first] : mix(in[t.first], in[t.next], t.weight);
-            }
+        int x = 0;
+#ifdef __SSE2__
+        const Tap* t = across.data();
+        const uint16_t* weights = acrossWeights.data();
+        for (; x + 4 <= w; x += 4) {
+            __m128i p = _mm_set_epi32(int(in[t[x + 3].first]), int(in[t[x + 2].first]),
+                                      int(in[t[x + 1].first]), int(in[t[x].first]));
+            __m128i q = _mm_set_epi32(int(in[t[x + 3].next]), int(in[t[x + 2].next]),
+                                      int(in[t[x + 1].next]), int(in[t[x].next]));
+            __m128i aLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
+            __m128i aHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x + 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mix4(p, q, aLow, aHigh));
+        }
+#endif
+        for (; x < w; x++) {
+            const Tap& t = across[x];
+            out[x] = mix(in[t.first], in[t.next], t.weight);
         }
     }
 
-    void scaleDown(BITMAP* dst)
+    // A target row that lies within one page row points at that row scaled
+    // across, the others mix two of them: nothing is copied but what the
+    // present step copies to the screen.
+    BITMAP* scale(BITMAP* page)
     {
-        size_t bytes = size_t(w) * sizeof(uint32_t);
+        for (int y = 0; y < PAGE_H; y++)
+            scaleRowAcross(reinterpret_cast<const uint32_t*>(page->line[y]), &rows[size_t(y) * w]);
         for (int y = 0; y < h; y++) {
             const Tap& t = down[y];
-            uint32_t* out = reinterpret_cast<uint32_t*>(dst->line[y]);
-            const uint32_t* first = &rows[size_t(t.first) * w];
-            if (t.weight == 256)
-                std::memcpy(out, first, bytes);
-            else
+            uint32_t* first = &rows[size_t(t.first) * w];
+            if (t.weight == 256) {
+                view->line[y] = reinterpret_cast<unsigned char*>(first);
+            } else {
+                uint32_t* out = reinterpret_cast<uint32_t*>(ownLines[y]);
                 mixRows(first, &rows[size_t(t.next) * w], t.weight, out, w);
+                view->line[y] = ownLines[y];
+            }
         }
+        return view;
     }
 };
 
@@ -120,9 +186,8 @@ void scalePage(BITMAP* page, BITMAP* dst)
         stretch_blit(page, dst, 0, 0, PAGE_W, PAGE_H, 0, 0, dst->w, dst->h);
         return;
     }
-    areaScaler.prepare(dst->w, dst->h);
-    areaScaler.scaleAcross(page);
-    areaScaler.scaleDown(dst);
+    if (areaScaler.prepare(dst->w, dst->h))
+        blit(areaScaler.scale(page), dst, 0, 0, 0, 0, dst->w, dst->h);
 }
 
 // ---------------------------------------------------------------------------
@@ -132,8 +197,6 @@ static BITMAP* ownTarget = nullptr;
 // The target the bars were last drawn on: a new screen gets them anew.
 static BITMAP* barredTarget = nullptr;
 static int barredW = 0, barredH = 0;
-// The page scaled to a fractional size, then copied whole to the target.
-static BITMAP* scaled = nullptr;
 
 void setPresentTarget(BITMAP* target)
 {
@@ -144,17 +207,6 @@ void setPresentTarget(BITMAP* target)
 void screenChanged()
 {
     barredTarget = nullptr;
-}
-
-static BITMAP* scaledBitmap(int w, int h)
-{
-    if (scaled && (scaled->w != w || scaled->h != h)) {
-        destroy_bitmap(scaled);
-        scaled = nullptr;
-    }
-    if (!scaled)
-        scaled = create_bitmap_ex(32, w, h);
-    return scaled;
 }
 
 void presentPage(BITMAP* page)
@@ -175,8 +227,7 @@ void presentPage(BITMAP* page)
         blit(page, target, 0, 0, area.x, area.y, PAGE_W, PAGE_H);
     } else if (wholeFactor(area.w, area.h)) {
         stretch_blit(page, target, 0, 0, PAGE_W, PAGE_H, area.x, area.y, area.w, area.h);
-    } else if (BITMAP* between = scaledBitmap(area.w, area.h)) {
-        scalePage(page, between);
-        blit(between, target, 0, 0, area.x, area.y, area.w, area.h);
+    } else if (areaScaler.prepare(area.w, area.h)) {
+        blit(areaScaler.scale(page), target, 0, 0, area.x, area.y, area.w, area.h);
     }
 }

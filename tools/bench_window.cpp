@@ -10,6 +10,12 @@
 //   bench_window startup       ms from before Allegro start-up to the return
 //                              of the first menu frame (one run per process)
 //   bench_window startup-bare  the same start-up done by bare Allegro calls
+//   bench_window present full|2 [cpu seconds]
+//                              the level frame in full screen at the display's
+//                              size or in the window at scale 2, beside bare
+//                              Allegro drawing the same page and stretching it
+//                              onto the same area; then, with power saving,
+//                              the CPU time per second of level 1 there
 #include <allegro.h>
 
 #include <cstdlib>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "Desktop.h"
+#include "Present.h"
 #include "bench.h"
 #include "main.h"
 
@@ -114,7 +121,13 @@ void drawBare(bool clearFirst, BITMAP* background)
         else
             textout_ex(target, op.font, op.text, op.x, op.y, op.colour, -1);
     }
-    blit(target, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    // The same scaled copy that the game's present step makes, by Allegro's
+    // own stretch (a plain copy at 800 by 600).
+    PresentArea area = presentArea(SCREEN_W, SCREEN_H);
+    if (area.w == 800 && area.h == 600)
+        blit(target, screen, 0, 0, area.x, area.y, 800, 600);
+    else
+        stretch_blit(target, screen, 0, 0, 800, 600, area.x, area.y, area.w, area.h);
     bareCurrent = 1 - bareCurrent;
 }
 
@@ -159,7 +172,8 @@ void startLevel(int level)
     gameState = STATE_RACE;
 }
 
-int frames()
+// The densest view of the four levels, set up as in play; its name in what.
+void densestLevelView(char* what, size_t size)
 {
     int bestLevel = 1, bestX = 0;
     SceneCount best;
@@ -183,10 +197,17 @@ int frames()
     testActor.setPos(makeVector2(bestX + 200, 400, -1));
     lep.create(bestX + 450, 70, LEP_WIDTH, LEP_HEIGHT);
     recordLevelScene(bestX);
-    barePage[0] = create_bitmap(800, 600);
-    barePage[1] = create_bitmap(800, 600);
+    if (!barePage[0]) {
+        barePage[0] = create_bitmap(800, 600);
+        barePage[1] = create_bitmap(800, 600);
+    }
+    snprintf(what, size, "frame, level %d at x %d", bestLevel, bestX);
+}
+
+int frames()
+{
     char what[80];
-    snprintf(what, sizeof what, "frame, level %d at x %d", bestLevel, bestX);
+    densestLevelView(what, sizeof what);
     timeFrames(what, graphicsLoop, true, nullptr);
 
     gameState = STATE_MENU;
@@ -280,6 +301,32 @@ int cpu(int seconds)
     return 0;
 }
 
+// The level frame on a scaled screen: full screen at the display's own size
+// or the window at scale 2; then level 1's CPU time there with power saving.
+int present(const char* mode, int cpuSeconds)
+{
+    bool full = !strcmp(mode, "full");
+    if (full ? !switchScreenMode(true) : !setWindowScale(atoi(mode)))
+        return 1;
+    char what[120], scene[80];
+    densestLevelView(scene, sizeof scene);
+    PresentArea area = presentArea(SCREEN_W, SCREEN_H);
+    snprintf(what, sizeof what, "%s, %s %dx%d (page at %dx%d)", scene,
+             full ? "full screen" : "window", SCREEN_W, SCREEN_H, area.w, area.h);
+    timeFrames(what, graphicsLoop, true, nullptr);
+    if (cpuSeconds <= 0)
+        return 0;
+    startLevel(1);
+    key[KEY_RIGHT] = 1;
+    powerSaving = true;
+    double share = cpuShare(cpuSeconds);
+    powerSaving = false;
+    key[KEY_RIGHT] = 0;
+    printf("%-34s %8.1f %% of a core with power saving (%s %dx%d)\n", "CPU, level 1 scaled",
+           100 * share, full ? "full screen" : "window", SCREEN_W, SCREEN_H);
+    return 0;
+}
+
 volatile int bareTicks = 0;
 void bareTick()
 {
@@ -342,6 +389,8 @@ int main(int argc, char** argv)
         return frames();
     if (!strcmp(mode, "cpu"))
         return cpu(argc > 2 ? atoi(argv[2]) : 10);
+    if (!strcmp(mode, "present") && argc > 2)
+        return present(argv[2], argc > 3 ? atoi(argv[3]) : 0);
     if (!strcmp(mode, "loop"))
         return loop(argc > 2 ? atoi(argv[2]) : 3);
     fprintf(stderr, "unknown mode %s\n", mode);
