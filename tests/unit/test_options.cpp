@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Options.h"
@@ -79,6 +80,10 @@ TEST(Options, BadCommandLinesNameTheirFault)
         {"level with an empty name", {"--level="}, "option '--level' needs a file name"},
         {"an ambiguous abbreviation", {"--l", "x"}, "unknown option '--l'"},
         {"a value to a switch", {"--mute=yes"}, "unknown option '--mute=yes'"},
+        {"a scale of 4", {"--scale", "4"}, "invalid scale '4' (1, 2 or 3)"},
+        {"a scale of 0", {"--scale=0"}, "invalid scale '0' (1, 2 or 3)"},
+        {"a scale of 2.5", {"--scale", "2.5"}, "invalid scale '2.5' (1, 2 or 3)"},
+        {"scale without value", {"--scale"}, "option '--scale' needs a value"},
         {"a stray argument", {"map.bmp"}, "unexpected argument 'map.bmp'"},
         {"a stray argument after --", {"--", "x"}, "unexpected argument 'x'"},
         {"bad wins over help", {"--help", "--bogus"}, "unknown option '--bogus'"},
@@ -87,6 +92,17 @@ TEST(Options, BadCommandLinesNameTheirFault)
         Options o = parse(c.words);
         EXPECT_EQ(o.action, OPTIONS_BAD) << c.name;
         EXPECT_STREQ(o.problem, c.problem) << c.name;
+    }
+}
+
+TEST(Options, Scale)
+{
+    EXPECT_EQ(parse({}).scale, OPTION_UNSET);
+    for (int factor = 1; factor <= 3; factor++) {
+        std::string value = std::to_string(factor);
+        Options o = parse({"--scale", value.c_str()});
+        EXPECT_EQ(o.action, OPTIONS_PLAY);
+        EXPECT_EQ(o.scale, factor);
     }
 }
 

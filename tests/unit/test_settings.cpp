@@ -31,7 +31,7 @@ TEST(Settings, ReadFromTheTextOfTheFile)
          true, true, true, 0, 255, true},
         {"some keys, the rest default", "language=fr\n", true, true, false, 130, 200, false},
         {"comments and unknown keys are passed over",
-         "# kept by Ransom Run\nwindow_scale = 2\nmusic_volume = 12\n", true, false, false, 12,
+         "# kept by Ransom Run\nwindow_colour = 2\nmusic_volume = 12\n", true, false, false, 12,
          200, false},
         {"no final newline", "effects_volume = 7", true, false, false, 130, 7, false},
         {"a language we lack", "language = de\n", false, false, false, 130, 200, false},
@@ -60,6 +60,30 @@ TEST(Settings, ReadFromTheTextOfTheFile)
         EXPECT_EQ(s.musicVolume, c.musicVolume) << c.name;
         EXPECT_EQ(s.effectsVolume, c.effectsVolume) << c.name;
         EXPECT_EQ(s.powerSaving, c.powerSaving) << c.name;
+    }
+}
+
+TEST(Settings, WindowScale)
+{
+    const struct {
+        const char* text;
+        bool sound;
+        int scale;
+    } cases[] = {
+        {"", true, 0},  // the largest that suits the display
+        {"window_scale = 0\n", true, 0},
+        {"window_scale = 1\n", true, 1},
+        {"window_scale = 3\n", true, 3},
+        {"window_scale = 4\n", false, 0},
+        {"window_scale = -1\n", false, 0},
+        {"window_scale = two\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        std::string problem;
+        EXPECT_EQ(settingsFromText(c.text, int(std::strlen(c.text)), &s, &problem), c.sound)
+            << c.text;
+        EXPECT_EQ(s.windowScale, c.scale) << c.text;
     }
 }
 
