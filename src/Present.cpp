@@ -124,7 +124,59 @@ struct AreaScaler {
             for (int c = 0; c < 4; c++)
                 acrossWeights[size_t(x) * 4 + c] = uint16_t(across[x].weight);
         rows.assign(size_t(w) * PAGE_H, 0);
+        prepareGroups();
         return true;
+    }
+
+#ifdef __SSE2__
+    // Four page pixels from base on, and the four after each of them, put
+    // in the places that a group's pattern names.
+    template <int order>
+    static void pick(const uint32_t* in, int base, __m128i* p, __m128i* q)
+    {
+        *p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + base)), order);
+        *q = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + base + 1)),
+                               order);
+    }
+
+    static void pickGroup(const uint32_t* in, int base, int pattern, __m128i* p, __m128i* q)
+    {
+        // Pattern bit i: target pixel i + 1 starts one page pixel further
+        // than pixel i. The shuffle's order names pixels 0 to 3 from bit 0.
+        switch (pattern) {
+        case 0: pick<0x00>(in, base, p, q); break;  // 0 0 0 0
+        case 1: pick<0x54>(in, base, p, q); break;  // 0 1 1 1
+        case 2: pick<0x50>(in, base, p, q); break;  // 0 0 1 1
+        case 3: pick<0xA4>(in, base, p, q); break;  // 0 1 2 2
+        case 4: pick<0x40>(in, base, p, q); break;  // 0 0 0 1
+        case 5: pick<0x94>(in, base, p, q); break;  // 0 1 1 2
+        case 6: pick<0x90>(in, base, p, q); break;  // 0 0 1 2
+        default: pick<0xE4>(in, base, p, q); break; // 0 1 2 3
+        }
+    }
+#endif
+
+    // Enlarging, the four target pixels of a group start in page pixels
+    // that follow one another or repeat: one of eight patterns, or -1 where
+    // the group must be read pixel by pixel.
+    std::vector<int> groupPatterns;
+
+    void prepareGroups()
+    {
+        groupPatterns.assign(size_t(w) / 4, -1);
+        for (int g = 0; g < w / 4; g++) {
+            const Tap* t = &across[size_t(g) * 4];
+            int pattern = 0;
+            bool regular = t[3].first + 4 < PAGE_W;
+            for (int i = 0; i < 4; i++) {
+                regular = regular && t[i].next == t[i].first + 1;
+                int step = i < 3 ? t[i + 1].first - t[i].first : 0;
+                regular = regular && step >= 0 && step <= 1;
+                pattern |= step << i;
+            }
+            if (regular)
+                groupPatterns[size_t(g)] = pattern;
+        }
     }
 
     void scaleRowAcross(const uint32_t* in, uint32_t* out)
@@ -134,10 +186,16 @@ struct AreaScaler {
         const Tap* t = across.data();
         const uint16_t* weights = acrossWeights.data();
         for (; x + 4 <= w; x += 4) {
-            __m128i p = _mm_set_epi32(int(in[t[x + 3].first]), int(in[t[x + 2].first]),
-                                      int(in[t[x + 1].first]), int(in[t[x].first]));
-            __m128i q = _mm_set_epi32(int(in[t[x + 3].next]), int(in[t[x + 2].next]),
-                                      int(in[t[x + 1].next]), int(in[t[x].next]));
+            __m128i p, q;
+            int pattern = groupPatterns[size_t(x) / 4];
+            if (pattern >= 0) {
+                pickGroup(in, t[x].first, pattern, &p, &q);
+            } else {
+                p = _mm_set_epi32(int(in[t[x + 3].first]), int(in[t[x + 2].first]),
+                                  int(in[t[x + 1].first]), int(in[t[x].first]));
+                q = _mm_set_epi32(int(in[t[x + 3].next]), int(in[t[x + 2].next]),
+                                  int(in[t[x + 1].next]), int(in[t[x].next]));
+            }
             __m128i aLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
             __m128i aHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x + 8));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mix4(p, q, aLow, aHigh));

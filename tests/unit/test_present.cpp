@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -148,6 +149,40 @@ TEST_F(Scaling, EveryRowAndColumnGetsItsShareAtFractionalFactors)
             EXPECT_NEAR(columnLight, double(size[0]) / PAGE_W, 0.02)
                 << size[0] << "x" << size[1] << " column " << line;
         }
+        destroy_bitmap(target);
+    }
+}
+
+// Each target pixel is the mean of the page over the part of it that the
+// target pixel covers, worked out here the plain way.
+double coverage(int pagePixel, int target, int pageSize, int targetSize)
+{
+    double from = double(target) * pageSize / targetSize;
+    double to = double(target + 1) * pageSize / targetSize;
+    double overlap = std::min(to, pagePixel + 1.0) - std::max(from, double(pagePixel));
+    return overlap > 0 ? overlap / (to - from) : 0;
+}
+
+TEST_F(Scaling, EachTargetPixelIsTheMeanOfWhatItCovers)
+{
+    const int sizes[][2] = {{1440, 1080}, {1066, 800}, {1024, 768}};
+    for (const auto& size : sizes) {
+        BITMAP* target = create_bitmap(size[0], size[1]);
+        scalePage(page, target);
+        int worst = 0;
+        for (int y = 0; y < target->h; y += 3) {
+            int top = y * PAGE_H / target->h;
+            for (int x = 0; x < target->w; x++) {
+                int left = x * PAGE_W / target->w;
+                double red = 0;
+                for (int py = top; py <= std::min(top + 1, PAGE_H - 1); py++)
+                    for (int px = left; px <= std::min(left + 1, PAGE_W - 1); px++)
+                        red += getr32(at(page, px, py)) * coverage(px, x, PAGE_W, target->w) *
+                               coverage(py, y, PAGE_H, target->h);
+                worst = std::max(worst, std::abs(getr32(at(target, x, y)) - int(red + 0.5)));
+            }
+        }
+        EXPECT_LE(worst, 2) << size[0] << "x" << size[1];
         destroy_bitmap(target);
     }
 }
