@@ -3,6 +3,7 @@
 #include <allegro.h>
 // Allegro's X11 driver: the window's name and class, and the icon hook.
 #include <xalleg.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <csignal>
@@ -365,19 +366,44 @@ static bool levelUnderWay()
     return gameState >= STATE_RACE && gameState <= STATE_LOST;
 }
 
+// A change of mode takes the focus from the old window, and Allegro then
+// forgets every key held; the key that made the change, still held, would
+// come back by the keyboard's repeat as a new press and switch again. Its
+// latch stays set until X itself says the key is up; watching is cleared
+// then.
+static void latchWhileHeld(KeySym symbol, bool& watching, bool& keyPressed)
+{
+    if (!watching || !_xwin.display)
+        return;
+    char keys[32];
+    XLOCK();
+    KeyCode code = XKeysymToKeycode(_xwin.display, symbol);
+    XQueryKeymap(_xwin.display, keys);
+    XUNLOCK();
+    watching = code && (keys[code / 8] & (1 << (code % 8)));
+    keyPressed = keyPressed || watching;
+}
+
 void desktopStep()
 {
     static bool f11Pressed = false;
     static bool mPressed = false;
     static bool f10Pressed = false;
-    if (pressedAnew(KEY_F11, f11Pressed) && switchScreenMode(!fullscreen)) {
-        if (settingsInUse) {
+    static bool watchingF11 = false;
+    static bool watchingF10 = false;
+    latchWhileHeld(XK_F11, watchingF11, f11Pressed);
+    latchWhileHeld(XK_F10, watchingF10, f10Pressed);
+    if (pressedAnew(KEY_F11, f11Pressed)) {
+        watchingF11 = true;
+        if (switchScreenMode(!fullscreen) && settingsInUse) {
             kept.fullscreen = fullscreen;
             keepSettings();
         }
     }
-    if (pressedAnew(KEY_F10, f10Pressed))
+    if (pressedAnew(KEY_F10, f10Pressed)) {
+        watchingF10 = true;
         setWindowScale(nextScale());
+    }
     if (pressedAnew(KEY_M, mPressed))
         switchMute();
     // As P would pause it; it stays paused until the player presses P.
