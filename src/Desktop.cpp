@@ -7,8 +7,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "LevelPicture.h"
+#include "Map.h"
 #include "Options.h"
 #include "Settings.h"
 #include "main.h"
@@ -55,14 +58,6 @@ static void complain(const std::string& line)
     std::fprintf(stderr, "ransomrun: %s\n", line.c_str());
 }
 
-static bool levelReadable(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
-}
-
 static void keepSettings()
 {
     std::string problem;
@@ -104,12 +99,6 @@ bool startFromCommandLine(int argc, char** argv, int* status)
         return false;
     case OPTIONS_PLAY:
         break;
-    }
-    if (commandLine.level && !levelReadable(commandLine.level)) {
-        complain(std::string("cannot read the level picture '") + commandLine.level + "'");
-        std::fputs(usageHint, stderr);
-        *status = 2;
-        return false;
     }
     settingsInUse = true;
     catchQuitSignals();
@@ -209,8 +198,22 @@ static bool enterFullscreen()
     return false;
 }
 
+// The command line's level picture must read as a level with a finish line:
+// anything else is refused before a window opens, as a bad option is.
+static void refuseUnplayableLevel()
+{
+    if (!commandLine.level)
+        return;
+    const char* problem = levelPictureProblem(commandLine.level, Map::COLUMNS, Map::ROWS);
+    if (!*problem)
+        return;
+    complain(std::string("cannot read the level picture '") + commandLine.level + "': " + problem);
+    std::exit(2);
+}
+
 int openGameWindow()
 {
+    refuseUnplayableLevel();
     if (settingsInUse)
         loadKeptSettings();
     if (fullscreen) {

@@ -4,14 +4,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "LevelCode.h"
 #include "RegularFile.h"
 
 namespace {
+
+char refusal[120] = "";
+
+void refuse(const char* why)
+{
+    snprintf(refusal, sizeof refusal, "%s", why);
+}
 
 struct Colour {
     unsigned char r, g, b;
@@ -48,15 +58,33 @@ struct Bytes {
     int32_t s32(uint64_t offset) const { return static_cast<int32_t>(u32(offset)); }
 };
 
+// Why a file gives no bytes: a FIFO or a device is never opened for reading.
+void refuseUnopenable(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0)
+        refuse("it does not exist");
+    else if (S_ISDIR(status.st_mode))
+        refuse("it is a directory");
+    else if (!S_ISREG(status.st_mode))
+        refuse("it is not a regular file");
+    else
+        refuse("it cannot be opened");
+}
+
 // The file is mapped, not read, so a picture of any size its format allows is
 // taken; only the rows and columns the level uses are ever touched.
 bool readFile(const char* path, Bytes* bytes)
 {
     FILE* file = openRegularFile(path, "rb", LONG_MAX);
-    if (!file)
+    if (!file) {
+        refuseUnopenable(path);
         return false;
+    }
     struct stat status;
     bool ok = fstat(fileno(file), &status) == 0 && status.st_size > 0;
+    if (!ok)
+        refuse("it is empty");
     if (ok) {
         void* mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE,
                             fileno(file), 0);
@@ -64,6 +92,8 @@ bool readFile(const char* path, Bytes* bytes)
         if (ok) {
             bytes->data = static_cast<const unsigned char*>(mapped);
             bytes->size = static_cast<uint64_t>(status.st_size);
+        } else {
+            refuse("it cannot be read");
         }
     }
     fclose(file);
@@ -518,18 +548,88 @@ bool hasExtension(const char* path, const char* extension)
     return dot && strcasecmp(dot + 1, extension) == 0;
 }
 
+struct Format {
+    const char* extension;
+    BITMAP* (*read)(const Bytes&, int, int);
+    const char* unreadable;
+};
+
+const Format FORMATS[] = {
+    {"bmp", readBmp, "it is not a BMP picture the game can read"},
+    {"pcx", readPcx, "it is not a PCX picture the game can read"},
+    {"tga", readTga, "it is not a TGA picture the game can read"},
+};
+
+const Format* formatOf(const char* path)
+{
+    for (const Format& format : FORMATS)
+        if (hasExtension(path, format.extension))
+            return &format;
+    return nullptr;
+}
+
+void refuseExtension()
+{
+    std::string why = "its name does not end in";
+    for (const Format& format : FORMATS)
+        why += std::string(&format == FORMATS ? " ." : &format == std::end(FORMATS) - 1 ? " or ." : ", .")
+               + format.extension;
+    refuse(why.c_str());
+}
+
+bool hasFinishLine(BITMAP* picture)
+{
+    for (int y = 0; y < picture->h; y++) {
+        for (int x = 0; x < picture->w; x++) {
+            int c = getpixel(picture, x, y);
+            const LevelCode* code = levelCodeOfColour(getr32(c), getg32(c), getb32(c));
+            if (code && code->role == CELL_FINISH)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 BITMAP* loadLevelPicture(const char* path, int maxW, int maxH)
 {
-    Bytes bytes;
-    if (!path || maxW < 1 || maxH < 1 || !readFile(path, &bytes))
+    refuse("");
+    if (!path || maxW < 1 || maxH < 1) {
+        refuse("it cannot be opened");
         return nullptr;
-    if (hasExtension(path, "bmp"))
-        return readBmp(bytes, maxW, maxH);
-    if (hasExtension(path, "pcx"))
-        return readPcx(bytes, maxW, maxH);
-    if (hasExtension(path, "tga"))
-        return readTga(bytes, maxW, maxH);
-    return nullptr;
+    }
+    const Format* format = formatOf(path);
+    Bytes bytes;
+    if (!readFile(path, &bytes))
+        return nullptr;
+    if (!format) {
+        refuseExtension();
+        return nullptr;
+    }
+    BITMAP* picture = format->read(bytes, maxW, maxH);
+    if (!picture)
+        refuse(format->unreadable);
+    return picture;
+}
+
+const char* levelPictureRefusal()
+{
+    return refusal;
+}
+
+const char* levelPictureProblem(const char* path, int columns, int rows)
+{
+    BITMAP* picture = loadLevelPicture(path, columns, rows);
+    if (!picture)
+        return refusal;
+    bool finish = hasFinishLine(picture);
+    destroy_bitmap(picture);
+    if (!finish) {
+        snprintf(refusal, sizeof refusal,
+                 "it has no finish line (no black pixel in its first %d columns and %d rows)", columns,
+                 rows);
+        return refusal;
+    }
+    return "";
 }

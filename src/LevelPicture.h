@@ -15,4 +15,13 @@
 // file is missing, of another format, damaged or truncated.
 BITMAP* loadLevelPicture(const char* path, int maxW, int maxH);
 
+// Why the last loadLevelPicture gave null, as a clause about the file ("it
+// is a directory"); "" after a picture was read.
+const char* levelPictureRefusal();
+
+// "" when path reads as a level picture whose top-left columns by rows
+// pixels hold a finish line; otherwise why not, as above. Never blocks on a
+// FIFO and never reads a device.
+const char* levelPictureProblem(const char* path, int columns, int rows);
+
 #endif
