@@ -1,5 +1,5 @@
-// LevelPicture: reads a level picture (BMP, PCX or TGA, chosen by the file's
-// extension, as load_bitmap does) into a 32-bit memory bitmap whose pixels
+// LevelPicture: reads a level picture (BMP, PCX, TGA or LBM, chosen by the
+// file's extension, as load_bitmap does) into a 32-bit memory bitmap whose pixels
 // keep the file's exact 8-bit colour components, palette pictures included.
 // Allegro's own loaders keep palettes at 6 bits (so 149 and 150 read alike)
 // and crash on truncated or damaged files; this reader checks every offset

@@ -4,7 +4,7 @@
 //                   [--seeds N] LEVEL
 //        levelcheck [--data DIR] [--seeds N] --curve FILE
 //
-// LEVEL is any picture the game reads (BMP, PCX or TGA). The report gives the
+// LEVEL is any picture the game reads (BMP, PCX, TGA or LBM). The report gives the
 // finish line's column, the items by kind, every pixel whose colour matches
 // no code (column, row, colour), and the items past the 99th, which the game
 // drops. It draws the whole level as the game draws it (sky, clouds, items;
