@@ -6,6 +6,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -205,6 +206,18 @@ TEST(InstrumentSetFiles, FifosAreRefusedAndMissingPatchesAreSilent)
     EXPECT_NE(problem.find("patches.dat' is not a regular file"), std::string::npos) << problem;
 }
 
+// The search with a settings file of one "patches" line, held in memory so
+// nothing is written beside the program when it ends.
+std::string searchWithPatchesLine(const std::string& path)
+{
+    push_config_state();
+    std::string text = "[sound]\npatches = " + path + "\n";
+    set_config_data(text.c_str(), static_cast<int>(text.size()));
+    std::string problem = patchSearchProblem();
+    pop_config_state();
+    return problem;
+}
+
 // The synthesiser's own search: a FIFO as patches.dat where $ALLEGRO points,
 // or named by the settings' patches line, is found before the search opens it.
 TEST(InstrumentSetSearch, AFifoOnTheSearchPathIsFoundWithoutOpeningIt)
@@ -217,16 +230,23 @@ TEST(InstrumentSetSearch, AFifoOnTheSearchPathIsFoundWithoutOpeningIt)
     unsetenv("ALLEGRO");
     EXPECT_NE(problem.find(dir.file("patches.dat") + "' is not a regular file"), std::string::npos) << problem;
 
-    set_config_string("sound", "patches", dir.file("patches.dat").c_str());
-    problem = patchSearchProblem();
-    set_config_string("sound", "patches", nullptr);
+    problem = searchWithPatchesLine(dir.file("patches.dat"));
     EXPECT_NE(problem.find("is not a regular file"), std::string::npos) << problem;
+
+    // Beside the program, where the search looks first.
+    char program[1024];
+    get_executable_name(program, sizeof program);
+    *get_filename(program) = '\0';
+    std::string beside = std::string(program) + "patches.dat";
+    if (access(beside.c_str(), F_OK) != 0 && mkfifo(beside.c_str(), 0600) == 0) {
+        problem = patchSearchProblem();
+        unlink(beside.c_str());
+        EXPECT_NE(problem.find(beside + "' is not a regular file"), std::string::npos) << problem;
+    }
 
     unlink(dir.file("patches.dat").c_str());
     writeBytes(dir.file("patches.dat"), patchSet(patch({Sample()}), INDEX, 600));
-    set_config_string("sound", "patches", dir.file("patches.dat").c_str());
-    problem = patchSearchProblem();
-    set_config_string("sound", "patches", nullptr);
+    problem = searchWithPatchesLine(dir.file("patches.dat"));
     EXPECT_NE(problem.find("an object name is too long"), std::string::npos) << problem;
 }
 
