@@ -78,9 +78,11 @@ Presence presence(const std::string& path)
 
 // ---- datafiles: the names Allegro reads on its way through them ----
 
+// Passes over count bytes, no more than a chunk may hold (Allegro seeks by an
+// int); false when the file ends first.
 bool skipBytes(PACKFILE* file, long count)
 {
-    if (count <= 0)
+    if (count <= 0 || count > maxChunkBytes)
         return count == 0;
     if (count > 1 && pack_fseek(file, count - 1) != 0)
         return false;

@@ -132,6 +132,7 @@ const std::vector<SetCase>& setCases()
         {"wave of 0 bytes", patchSet(patch({with(0, 0, 0, 0, 0)})), "has a wave of no bytes"},
         {"odd 16-bit wave", patchSet(patch({with(17, 0, 16, 1 | 4, 17)})), "has a 16-bit wave of an odd size"},
         {"huge wave", patchSet(patch({with(0x7ffffffe, 0, 16, 1, 16)})), "has a wave longer than the patch"},
+        {"wave of 4 GB", patchSet(patch({with(0xfffffffe, 0, 16, 0, 16)})), "has a wave longer than the patch"},
         {"255 samples, one held", patchSet(patch({Sample()}, 255)), "holds fewer samples than it says"},
         {"cut in its wave", patchSet(patch({with(64, 0, 16, 4, 20)})), "has a wave longer than the patch"},
         {"cut in its header", patchSet(patch({Sample()}).substr(0, 100)), "is cut short"},
