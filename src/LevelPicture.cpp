@@ -564,7 +564,7 @@ struct LbmHeader {
     bool packed;          // rows coded in ByteRun1
     bool chunky;          // PBM: a byte a pixel
     Colour palette[256];  // entries the file leaves out are black
-    uint64_t body, bodyEnd;
+    uint64_t body;        // where the pixels start
 };
 
 // The header first, as Allegro wants it, then the palette and the pixels in
@@ -599,7 +599,6 @@ bool readLbmHeader(const Bytes& f, LbmHeader* lbm)
             palette = true;
         } else if (chunkIs(f, at, "BODY")) {
             lbm->body = data;
-            lbm->bodyEnd = f.size;
             body = true;
         }
         at = data + length + (length & 1);

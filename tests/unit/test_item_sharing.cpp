@@ -87,7 +87,6 @@ TEST(ItemSharing, ItemsOfOneAnimationShareItsFramesAndPlayOnTheirOwn)
 // and mirrored copies takes 12 MB; one for each item would take 240 MB.
 TEST(ItemSharing, ALevelOfLargeItemsHoldsOneCopyAndRestartsGiveItBack)
 {
-    const double copyMb = 12;
     std::string frames = makeBlankFrames("large_item", {{512, 512}, {512, 512}, {512, 512}, {512, 512}});
     ASSERT_NE(frames, "");
     std::string anim = makeAnim("large_item.anm", 4, 3, frames, 0, 3);
@@ -110,6 +109,7 @@ TEST(ItemSharing, ALevelOfLargeItemsHoldsOneCopyAndRestartsGiveItBack)
     std::printf("resident memory: %.1f MB before, %.1f MB with the level, %.1f MB after 10 restarts\n",
                 before, loaded, restarted);
 #ifndef SHARING_SANITIZED
+    const double copyMb = 12;
     EXPECT_LT(loaded - before, 2 * copyMb);
     EXPECT_LT(restarted - loaded, copyMb);
 #endif
