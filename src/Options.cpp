@@ -14,7 +14,7 @@ const char* const usageText =
     "  --language LANG    texts in LANG: en (English) or fr (French)\n"
     "  --scale N          a window N times 800 by 600: 1, 2 or 3\n"
     "  --mute             start with music and effects muted\n"
-    "  --level FILE       play the level picture FILE (BMP, PCX or TGA) at once\n"
+    "  --level FILE       play the level picture FILE (BMP, PCX, TGA, LBM) at once\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
