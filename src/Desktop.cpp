@@ -31,6 +31,10 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 // line's choices that win over it for this run only.
 static bool settingsInUse = false;
 static Settings kept;
+// The settings as last loaded or saved, and the keys this run has changed:
+// only those are saved, so another game's changes to the file stay.
+static Settings keptBefore;
+static unsigned keysChanged = 0;
 static Options commandLine;
 static bool fullscreen = false;
 static bool silenced = false;
@@ -60,9 +64,14 @@ static void complain(const std::string& line)
 
 static void keepSettings()
 {
+    static bool complained = false;
+    keysChanged |= changedSettingKeys(keptBefore, kept);
+    keptBefore = kept;
     std::string problem;
-    if (!saveSettings(settingsPath(), kept, &problem))
+    if (!saveSettings(settingsPath(), kept, keysChanged, &problem) && !complained) {
+        complained = true;
         complain("settings not saved to " + settingsPath() + ": " + problem);
+    }
 }
 
 static void onSignal(int)
@@ -114,6 +123,7 @@ static void loadKeptSettings()
         complain("no settings file: neither XDG_CONFIG_HOME nor HOME is set; the defaults are used");
     else if (!loadSettings(path, &kept, &problem))
         complain("settings file " + path + ": " + problem + "; the defaults are used");
+    keptBefore = kept;
     fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
