@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Options.h"
+#include "Replay.h"
 #include "Settings.h"
 #include "main.h"
 
@@ -128,6 +129,7 @@ static void loadKeptSettings()
     fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
+    startWithGhost(kept.ghost);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,6 +292,14 @@ void languageSwitched()
     if (!settingsInUse)
         return;
     kept.french = phrases == french;
+    keepSettings();
+}
+
+void ghostSwitched()
+{
+    if (!settingsInUse)
+        return;
+    kept.ghost = ghostShown();
     keepSettings();
 }
 

@@ -59,7 +59,8 @@ static bool readCurrentConfig(Settings* settings, std::string* problem)
            readSwitch("fullscreen", &settings->fullscreen, problem) &&
            readNumber("music_volume", 0, 255, &settings->musicVolume, problem) &&
            readNumber("effects_volume", 0, 255, &settings->effectsVolume, problem) &&
-           readSwitch("power_saving", &settings->powerSaving, problem);
+           readSwitch("power_saving", &settings->powerSaving, problem) &&
+           readSwitch("ghost", &settings->ghost, problem);
 }
 
 bool settingsFromText(const char* text, int length, Settings* settings, std::string* problem)
@@ -155,6 +156,7 @@ bool saveSettings(const std::string& path, const Settings& settings, std::string
     set_config_int(nullptr, "music_volume", settings.musicVolume);
     set_config_int(nullptr, "effects_volume", settings.effectsVolume);
     set_config_int(nullptr, "power_saving", settings.powerSaving);
+    set_config_int(nullptr, "ghost", settings.ghost);
     flush_config_file();
     pop_config_state();
     // Allegro does not report a failed write: the new file must be there,

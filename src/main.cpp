@@ -10,6 +10,8 @@
 #include "DatafileCheck.h"
 #include "Desktop.h"
 #include "RaceView.h"
+#include "Replay.h"
+#include "Snapshot.h"
 #include "TuneCheck.h"
 #include "standards.h"
 
@@ -300,6 +302,7 @@ void drawFrame()
 
 void logicStep()
 {
+    replayStep();
     if (gameState == STATE_MENU) {
         menuLogic();
     } else if (gameState == STATE_STORY) {
@@ -454,6 +457,7 @@ static void worldStep()
     scrollRight();
     testActor.move(&curMap);
     checkWinLoose();
+    replayAfterWorldStep();
 }
 
 void logicLoop()
@@ -542,6 +546,7 @@ void gameStart()
     paused = false;
     ingameMenu = false;
     storyFrame = 0;
+    replayLevelStarted(mapFile);
 }
 
 // After the last level the won scene stays frozen under the victory screen.
@@ -631,11 +636,13 @@ void graphicsLoop()
     clear_to_color(backgr, makecol(200, 200, 250));
     curMap.drawSun(backgr, camX, camY);
     lep.draw(backgr, camX, camY);
+    drawGhost(backgr, camX, camY);
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
     drawRaceView(backgr, camX, camY);
     if (gameState == STATE_WON || gameState == STATE_LOST)
         levelEndTexts();
+    drawRaceResults(backgr);
     if (countdown > 0)
         countdownTexts();
     headsUpLine();
@@ -648,6 +655,7 @@ void graphicsLoop()
 
 void pageFlipping()
 {
+    beforeFrameShown(backgr);
     if (videoPages)
         show_video_bitmap(backgr);
     else if (screen)
@@ -702,6 +710,7 @@ void menuGraphics()
     textLeft(FNT_SMALL, 30, 560, makecol(200, 0, 0), phrases[PHRASE_HELP]);
     textLeft(FNT_SMALL, 650, 540, makecol(0, 0, 0), phrases[PHRASE_CREDIT_EVENT]);
     textLeft(FNT_SMALL, 650, 560, makecol(0, 0, 0), phrases[PHRASE_CREDIT_AUTHOR]);
+    drawLevelChoice(backgr);
     pageFlipping();
 }
 
@@ -734,12 +743,15 @@ void startMusic()
 void menuLogic()
 {
     static bool keyPressed = false;
+    menuLevelChoice();
     if (!menuKeyPressed(keyPressed))
         return;
     playDataSample(SND_CLICK);
     if (!key[KEY_ENTER])
         return;
     if (selected == 0) {
+        if (startChosenLevel())
+            return;
         gameState = STATE_STORY;
         curLevel = 1;
         gameStart();
