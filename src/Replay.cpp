@@ -48,13 +48,13 @@ RecordBook book;
 std::map<std::string, std::string> memoryGhosts;  // file name to bytes
 
 bool ghostOn = true;
-GhostRun ghost;     // the best run of the level being played
-GhostRun run;       // the run under way
+GhostRun ghost;     // the best run when the level started
+GhostRun run;       // the run under way, up to the pirate's crossing
 GhostFrames ghostFrames;
 
 std::string levelKey;
 uint64_t levelHash = 0;
-int worldSteps = 0;
+int worldSteps = 0;     // since the go, the steps after the crossing too
 bool raceOpen = false;  // the pirate has not crossed yet
 
 ResultShown result = RESULT_NONE;
@@ -133,10 +133,11 @@ void loadGhost()
         keepAside(ghostPath());
 }
 
+// The new best run is the ghost from the next start of the level on; the
+// ghost of this run goes on to its end.
 void keepGhost()
 {
-    ghost = run;
-    std::string bytes = ghost.toBytes(levelHash, recordSpeed());
+    std::string bytes = run.toBytes(levelHash, recordSpeed());
     if (store == STORE_MEMORY) {
         memoryGhosts[ghostName()] = bytes;
         return;
@@ -310,9 +311,11 @@ void replayLevelStarted(const char* mapFile)
 
 void replayAfterWorldStep()
 {
-    if (store == STORE_NONE || !raceOpen)
+    if (store == STORE_NONE)
         return;
     worldSteps++;
+    if (!raceOpen)
+        return;
     run.record(testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(),
                testActor.retAnim().retCurrentFrame(), testActor.retFacingLeft());
     if (gameState == STATE_WON) {

@@ -111,9 +111,10 @@ TEST_F(ReplayFlow, AWonLevelKeepsItsTimeAndOpensTheNextLevel)
     EXPECT_EQ(time, runSteps());
     EXPECT_GT(currentRecords().find("level1", 100).marginSteps, 0);
     EXPECT_EQ(currentRecords().retReached(), 2);
-    EXPECT_EQ(currentGhost().retLength(), time) << "the best run became the ghost";
+    EXPECT_EQ(currentGhost().retLength(), 0) << "no ghost in the first run";
 
     restartLevel();
+    EXPECT_EQ(currentGhost().retLength(), time) << "the best run became the ghost";
     runToEnd(false);
     ASSERT_EQ(gameState, STATE_LOST);
     EXPECT_EQ(currentRecords().find("level1", 100).timeSteps, time) << "a loss keeps the best";
@@ -250,13 +251,14 @@ void ghostRaces(const std::string& dir)
     int slowTime = currentRecords().find(key, 100).timeSteps;
     if (slow.back().state != STATE_WON || slowTime <= 0)
         problems << "the slow run did not win\n";
-    if (currentGhost().retLength() != slowTime)
-        problems << "ghost of " << currentGhost().retLength() << " steps, the run took " << slowTime << "\n";
     // The same faster run with the ghost and without it.
     std::vector<KeptFrame> withGhost;
     std::vector<StepTrace> shown = scriptedRace("flat.bmp", 0, &withGhost, nullptr, problems);
     int after = std::rand();
     int fastTime = currentRecords().find(key, 100).timeSteps;
+    if (currentGhost().retLength() != slowTime)
+        problems << "ghost of " << currentGhost().retLength() << " steps, the slow run took "
+                 << slowTime << "\n";
     if (fastTime >= slowTime)
         problems << "the faster run is no record: " << fastTime << " against " << slowTime << "\n";
     setGhostShown(false);
@@ -303,12 +305,14 @@ void ghostRecording(const std::string& dir)
         trace.push_back({runSteps(), testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(),
                          float(testActor.retAnim().retCurrentFrame())});
     }
-    const GhostRun& ghost = currentGhost();
     if (gameState != STATE_WON)
         std::fprintf(out, "the run did not win\n");
+    int steps = runSteps();
+    gameStart();  // the level again: the run is its ghost now
+    const GhostRun& ghost = currentGhost();
     // The step that ended the countdown's wait was the first world step.
-    if (ghost.retLength() != runSteps() || runSteps() != int(trace.size()) + 1)
-        std::fprintf(out, "%d samples for %d steps\n", ghost.retLength(), runSteps());
+    if (ghost.retLength() != steps || steps != int(trace.size()) + 1)
+        std::fprintf(out, "%d samples for %d steps\n", ghost.retLength(), steps);
     for (const StepTrace& t : trace) {
         const GhostSample* s = ghost.at(t.state);
         if (!s || s->x != int(t.pirateX) || s->y != int(t.pirateY) || s->frame != int(t.lepX))
