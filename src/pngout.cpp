@@ -33,6 +33,8 @@ bool writeRows(BITMAP* bmp, FILE* file)
     png_init_io(png, file);
     png_set_IHDR(png, info, bmp->w, bmp->h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The game writes these while it plays: speed before the last byte.
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < bmp->h; y++) {
         packRow(bmp, y, row);
