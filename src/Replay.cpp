@@ -369,7 +369,7 @@ void menuLevelChoice()
         return;
     keyPressed = true;
     ensureLoaded();
-    if (selected != 0 || book.retReached() <= 1)
+    if (selected != 0 || book.retReached() <= 1 || levelPicture)
         return;
     int step = key[KEY_LEFT] ? -1 : 1;
     int chosen = startableLevel(chosenLevel + step, book.retReached(), nLevels);
@@ -394,7 +394,7 @@ void drawLevelChoice(BITMAP* bmp)
     if (store == STORE_NONE)
         return;
     ensureLoaded();
-    if (book.retReached() <= 1)
+    if (book.retReached() <= 1 || levelPicture)
         return;
     char level[60], line[80];
     std::snprintf(level, sizeof level, caption(CAPTION_LEVEL), chosenStartLevel());
@@ -408,8 +408,11 @@ void drawLevelChoice(BITMAP* bmp)
     textprintf_ex(bmp, small, x, y, colour, -1, "%s", line);
 }
 
+// A level picture of the command line is every level: nothing to choose.
 int chosenStartLevel()
 {
+    if (levelPicture)
+        return 1;
     return startableLevel(chosenLevel, book.retReached(), nLevels);
 }
 
