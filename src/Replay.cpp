@@ -50,7 +50,8 @@ std::map<std::string, std::string> memoryGhosts;  // file name to bytes
 bool ghostOn = true;
 GhostRun ghost;     // the best run when the level started
 GhostRun run;       // the run under way, up to the pirate's crossing
-GhostFrames ghostFrames;
+// Never destroyed, as the animations' frames are not: they outlive Allegro.
+GhostFrames& ghostFrames = *new GhostFrames;
 
 std::string levelKey;
 uint64_t levelHash = 0;
