@@ -5,8 +5,9 @@
 // For looking at the game's content as a whole.
 // With --listing it saves instead the screenshots of the store listing
 // (the AppStream data) as PNG: the main menu, the story, a countdown, a
-// level with the finish flag and the race strip, and a won level with its
-// record, from the game's own frames with its records in use.
+// level with the finish flag, the race strip and the ghost of an earlier
+// run, and a won level with its record, from the game's own frames with its
+// records in use.
 #include <allegro.h>
 
 #include <cstdio>
@@ -85,15 +86,37 @@ static void botPlaysUntil(float view)
     }
 }
 
-static bool shootListing()
+// The naive player (right and jump held) plays the level set up until the
+// ghost is well ahead of him in view, or the level is decided.
+static void naivePlaysUntilGhostAhead()
 {
-    bool saved = true;
-    useRecordsInMemory();
+    runnerSetKeys({KEY_RIGHT, KEY_UP});
+    for (int i = 0; i < 4000 && gameState == STATE_RACE; i++) {
+        const GhostSample* ghost = currentGhost().at(runSteps());
+        float ahead = ghost ? ghost->x - testActor.retPos().retXAsPos() : 0;
+        if (ghost && ahead > 180 && ghost->x - sx < 660)
+            break;
+        runnerStep();
+    }
+    runnerReleaseKeys();
+}
+
+static void startLevel1()
+{
     std::srand(0);
     curLevel = 1;
     gameStart();
     gameState = STATE_RACE;
     runnerHold({}, countdownLength + 1);
+}
+
+static bool shootListing()
+{
+    bool saved = true;
+    useRecordsInMemory();
+    // A plainer run first, then the bot's faster one: a new record.
+    raceLevel(1, PLAYER_NAIVE);
+    startLevel1();
     botPlaysUntil(560);
     runnerStep();
     saved = savePngShot("level") && saved;
@@ -101,6 +124,11 @@ static bool shootListing()
     runnerReleaseKeys();
     runnerStep();
     saved = savePngShot("won") && saved;
+    // The plainer run again, with the bot's ghost ahead of it.
+    startLevel1();
+    naivePlaysUntilGhostAhead();
+    runnerStep();
+    saved = savePngShot("ghost") && saved;
 
     // Level 2 is reached now: the menu offers it beside Play.
     gameState = STATE_MENU;
