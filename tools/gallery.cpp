@@ -5,9 +5,9 @@
 // For looking at the game's content as a whole.
 // With --listing it saves instead the screenshots of the store listing
 // (the AppStream data) as PNG: the main menu, the story, a countdown, a
-// level with the finish flag, the race strip and the ghost of an earlier
-// run, and a won level with its record, from the game's own frames with its
-// records in use.
+// level with the finish flag and the race strip, a run with the ghost of a
+// better one ahead, and a won level with its record, from the game's own
+// frames with its records in use.
 #include <allegro.h>
 
 #include <cstdio>
