@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -342,4 +343,19 @@ TEST(GhostRace, ShownOrNotTheRacePlaysTheSameAndOnlyTheGhostDiffers)
     ScratchDirectory dir("ransom-ghost-", "RANSOM_GHOST_DIR");
     EXPECT_EXIT(ghostRaces(dir.path()), testing::ExitedWithCode(0), "");
     EXPECT_EQ(readAll(dir.file("ghost.txt")), "");
+}
+
+#include "Settings.h"
+
+TEST(Replay, TheGhostSwitchIsASettingOnByDefault)
+{
+    struct Case { const char* text; bool sound; bool ghost; };
+    const Case cases[] = {{"", true, true}, {"ghost = 0\n", true, false}, {"ghost = 1\n", true, true},
+                          {"ghost = maybe\n", false, true}};
+    for (const Case& c : cases) {
+        Settings s;
+        std::string problem;
+        EXPECT_EQ(settingsFromText(c.text, int(std::strlen(c.text)), &s, &problem), c.sound) << c.text;
+        EXPECT_EQ(s.ghost, c.ghost) << c.text;
+    }
 }
