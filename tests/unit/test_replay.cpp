@@ -14,6 +14,7 @@
 
 #include "Replay.h"
 #include "SafeFile.h"
+#include "Settings.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
 #include "game_child.h"
@@ -344,8 +345,6 @@ TEST(GhostRace, ShownOrNotTheRacePlaysTheSameAndOnlyTheGhostDiffers)
     EXPECT_EXIT(ghostRaces(dir.path()), testing::ExitedWithCode(0), "");
     EXPECT_EQ(readAll(dir.file("ghost.txt")), "");
 }
-
-#include "Settings.h"
 
 TEST(Replay, TheGhostSwitchIsASettingOnByDefault)
 {
