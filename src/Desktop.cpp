@@ -16,6 +16,7 @@
 #include "Options.h"
 #include "Present.h"
 #include "ScreenMode.h"
+#include "Replay.h"
 #include "Settings.h"
 #include "WindowIdentity.h"
 #include "main.h"
@@ -141,6 +142,7 @@ static void loadKeptSettings()
     scale = commandLine.scale == OPTION_UNSET ? kept.windowScale : commandLine.scale;
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
+    startWithGhost(kept.ghost);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,6 +374,14 @@ static int nextScale()
     int w = PAGE_W * LARGEST_WINDOW_SCALE, h = PAGE_H * LARGEST_WINDOW_SCALE;
     displaySize(&w, &h);
     return nextWindowScale(scale, w, h);
+}
+
+void ghostSwitched()
+{
+    if (!settingsInUse)
+        return;
+    kept.ghost = ghostShown();
+    keepSettings();
 }
 
 static bool levelUnderWay()

@@ -28,6 +28,8 @@ void applyStartChoices();
 
 // The main menu switched the language: it is kept for the next run.
 void languageSwitched();
+// The ghost was switched on or off: kept for the next run.
+void ghostSwitched();
 
 // Once per logic step, whatever the game state: F11, F10, M and the focus.
 void desktopStep();

@@ -64,6 +64,9 @@ const KeyRow keyRows[] = {
     {"window_scale", SETTING_WINDOW_SCALE, "0 to 3",
      [](const char* text, Settings* s) { return wholeNumber(text, 0, 3, &s->windowScale); },
      [](const Settings& s) { return std::to_string(s.windowScale); }},
+    {"ghost", SETTING_GHOST, "0 to 1",
+     [](const char* text, Settings* s) { return readSwitch(text, &s->ghost); },
+     [](const Settings& s) { return std::to_string(int(s.ghost)); }},
 };
 
 // Every key of the current Allegro config; one that is absent (or empty,

@@ -12,6 +12,7 @@ struct Settings {
     int effectsVolume = 200;  // effects_volume: 0 to 255
     bool powerSaving = false; // power_saving: 0 or 1
     int windowScale = 0;      // window_scale: 1 to 3, 0 the largest that suits the display
+    bool ghost = true;        // ghost: 0 or 1, the best run shown in a level
 };
 
 // The keys of the settings file, one bit each: a save writes only the keys
@@ -23,6 +24,7 @@ enum SettingKey : unsigned {
     SETTING_EFFECTS_VOLUME = 1u << 3,
     SETTING_POWER_SAVING = 1u << 4,
     SETTING_WINDOW_SCALE = 1u << 5,
+    SETTING_GHOST = 1u << 6,
 };
 
 // The keys whose values differ between before and after.

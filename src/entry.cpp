@@ -1,6 +1,8 @@
 // The program's entry: everything else lives in the core library.
 #include <allegro.h>
 #include "Desktop.h"
+#include "Records.h"
+#include "Replay.h"
 #include "main.h"
 
 int main(int argc, char** argv)
@@ -8,6 +10,7 @@ int main(int argc, char** argv)
     int status;
     if (!startFromCommandLine(argc, argv, &status))
         return status;
+    useRecordsFile(gameDataDirectory());
     return gameMain();
 }
 END_OF_MAIN()

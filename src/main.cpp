@@ -12,6 +12,8 @@
 #include "Present.h"
 #include "RaceView.h"
 #include "InstrumentSetCheck.h"
+#include "Replay.h"
+#include "Snapshot.h"
 #include "TuneCheck.h"
 #include "standards.h"
 
@@ -315,6 +317,7 @@ void drawFrame()
 
 void logicStep()
 {
+    replayStep();
     if (gameState == STATE_MENU) {
         menuLogic();
     } else if (gameState == STATE_STORY) {
@@ -469,6 +472,7 @@ static void worldStep()
     scrollRight();
     testActor.move(&curMap);
     checkWinLoose();
+    replayAfterWorldStep();
 }
 
 void logicLoop()
@@ -557,6 +561,7 @@ void gameStart()
     paused = false;
     ingameMenu = false;
     storyFrame = 0;
+    replayLevelStarted(mapFile);
 }
 
 // After the last level the won scene stays frozen under the victory screen.
@@ -646,11 +651,13 @@ void graphicsLoop()
     clear_to_color(backgr, makecol(200, 200, 250));
     curMap.drawSun(backgr, camX, camY);
     lep.draw(backgr, camX, camY);
+    drawGhost(backgr, camX, camY);
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
     drawRaceView(backgr, camX, camY);
     if (gameState == STATE_WON || gameState == STATE_LOST)
         levelEndTexts();
+    drawRaceResults(backgr);
     if (countdown > 0)
         countdownTexts();
     headsUpLine();
@@ -663,6 +670,7 @@ void graphicsLoop()
 
 void pageFlipping()
 {
+    beforeFrameShown(backgr);
     if (videoPages)
         show_video_bitmap(backgr);
     else
@@ -717,6 +725,7 @@ void menuGraphics()
     textLeft(FNT_SMALL, 30, 560, makecol(200, 0, 0), phrases[PHRASE_HELP]);
     textLeft(FNT_SMALL, 650, 540, makecol(0, 0, 0), phrases[PHRASE_CREDIT_EVENT]);
     textLeft(FNT_SMALL, 650, 560, makecol(0, 0, 0), phrases[PHRASE_CREDIT_AUTHOR]);
+    drawLevelChoice(backgr);
     pageFlipping();
 }
 
@@ -757,12 +766,15 @@ void startMusic()
 void menuLogic()
 {
     static bool keyPressed = false;
+    menuLevelChoice();
     if (!menuKeyPressed(keyPressed))
         return;
     playDataSample(SND_CLICK);
     if (!key[KEY_ENTER])
         return;
     if (selected == 0) {
+        if (startChosenLevel())
+            return;
         gameState = STATE_STORY;
         curLevel = 1;
         gameStart();

@@ -189,7 +189,7 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     EXPECT_TRUE(read.powerSaving);
     EXPECT_EQ(read.windowScale, 2);
     EXPECT_EQ(fileText(path), "language = fr\nfullscreen = 1\nmusic_volume = 17\n"
-                              "effects_volume = 0\npower_saving = 1\nwindow_scale = 2\n");
+                              "effects_volume = 0\npower_saving = 1\nwindow_scale = 2\nghost = 1\n");
     rmdir((dir + "/ransomrun").c_str());
     EXPECT_NE(rmdir((dir + "/ransomrun").c_str()), 0) << "no new file is left beside it";
 }
@@ -209,7 +209,7 @@ TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
     const Case cases[] = {
         {"no file: every key", nullptr, SETTING_LANGUAGE,
          "language = fr\nfullscreen = 0\nmusic_volume = 40\neffects_volume = 200\n"
-         "power_saving = 0\nwindow_scale = 0\n"},
+         "power_saving = 0\nwindow_scale = 0\nghost = 1\n"},
         {"another game's keys stay", "language = en\nfullscreen = 1\nmusic_volume = 9\n",
          SETTING_LANGUAGE, "language = fr\nfullscreen = 1\nmusic_volume = 9\n"},
         {"nothing changed: the file as it was", "fullscreen = 1\n", 0, "fullscreen = 1\n"},

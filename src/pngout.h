@@ -1,4 +1,5 @@
-// PNG output for the developer tools: a bitmap written as an 8-bit RGB PNG.
+// PNG output for the game's screenshots and the developer tools: a bitmap
+// written as an 8-bit RGB PNG.
 #ifndef PNGOUT_H
 #define PNGOUT_H
 

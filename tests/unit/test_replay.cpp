@@ -1,0 +1,360 @@
+// The replay additions in play: the ghost's file format, the records and
+// the levels reached as the shell keeps them, the level chosen beside Play,
+// and a scripted race run with and without the ghost, which must play the
+// same and draw the same frame outside the ghost.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Replay.h"
+#include "SafeFile.h"
+#include "Settings.h"
+#include "StepRunner.h"
+#include "flow_fixture.h"
+#include "game_child.h"
+#include "level_fixture.h"
+
+TEST(Ghost, ItsFileReadsBackAndRefusesWhatIsNotItsOwn)
+{
+    GhostRun run;
+    run.record(60.7f, 470.2f, 3, false);
+    run.record(-75.0f, 40000.0f, 7, true);
+    std::string bytes = run.toBytes(0x1234, 100);
+    EXPECT_EQ(bytes.size(), 22u + 2 * 6) << "six bytes a step";
+    GhostRun read;
+    std::string problem;
+    ASSERT_TRUE(read.fromBytes(bytes, 0x1234, 100, &problem)) << problem;
+    ASSERT_EQ(read.retLength(), 2);
+    EXPECT_EQ(read.at(0), nullptr) << "nothing before the first step";
+    EXPECT_EQ(read.at(1)->x, 60);
+    EXPECT_EQ(read.at(1)->y, 470);
+    EXPECT_EQ(read.at(1)->frame, 3);
+    EXPECT_EQ(read.at(2)->x, -75);
+    EXPECT_EQ(read.at(2)->y, 32767) << "clamped, not wrapped";
+    EXPECT_TRUE(read.at(2)->facingLeft);
+    EXPECT_EQ(read.at(3), nullptr);
+
+    struct Case { const char* name; std::string bytes; uint64_t hash; int speed; };
+    std::string wrongCount = bytes;
+    wrongCount[18] = 3;
+    const Case refused[] = {
+        {"empty", "", 0x1234, 100},
+        {"another file", "[level1]\ntime_100 = 5\n.............", 0x1234, 100},
+        {"cut short", bytes.substr(0, bytes.size() - 1), 0x1234, 100},
+        {"steps and length disagree", wrongCount, 0x1234, 100},
+        {"another level", bytes, 0x1235, 100},
+        {"another speed", bytes, 0x1234, 75},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(read.fromBytes(c.bytes, c.hash, c.speed, &problem)) << c.name;
+        EXPECT_EQ(read.retLength(), 0) << c.name;
+    }
+}
+
+TEST(Ghost, AnHourIsTheMostKept)
+{
+    GhostRun run;
+    for (int i = 0; i < GhostRun::MAX_SAMPLES + 10; i++)
+        run.record(float(i % 1000), 0, 0, false);
+    EXPECT_EQ(run.retLength(), GhostRun::MAX_SAMPLES);
+    EXPECT_EQ(long(run.toBytes(1, 100).size()), GhostRun::largestFile());
+}
+
+TEST(Replay, TimesReadAsSecondsToTheHundredth)
+{
+    EXPECT_EQ(stepsAsSeconds(0), "0.00 s");
+    EXPECT_EQ(stepsAsSeconds(1), "0.03 s");
+    EXPECT_EQ(stepsAsSeconds(819), "24.57 s");
+}
+
+// The shell with the records in memory, over the flat levels (running right
+// wins, standing still loses).
+class ReplayFlow : public FlowTest {
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        useRecordsInMemory();
+        curLevel = 1;
+        gameStart();
+        gameState = STATE_RACE;
+    }
+    void TearDown() override
+    {
+        stopUsingRecords();
+        FlowTest::TearDown();
+    }
+    void runToEnd(bool run)
+    {
+        while (countdown > 0)
+            stepWith({});
+        for (int i = 0; i < 2000 && gameState != STATE_WON && gameState != STATE_LOST; i++)
+            stepWith(run ? std::initializer_list<int>{KEY_RIGHT} : std::initializer_list<int>{});
+    }
+    void backToMenu()
+    {
+        gameState = STATE_MENU;
+        selected = 0;
+        releaseLatches();
+    }
+};
+
+TEST_F(ReplayFlow, AWonLevelKeepsItsTimeAndOpensTheNextLevel)
+{
+    runToEnd(true);
+    ASSERT_EQ(gameState, STATE_WON);
+    int time = currentRecords().find("level1", 100).timeSteps;
+    EXPECT_EQ(time, runSteps());
+    EXPECT_GT(currentRecords().find("level1", 100).marginSteps, 0);
+    EXPECT_EQ(currentRecords().retReached(), 2);
+    EXPECT_EQ(currentGhost().retLength(), 0) << "no ghost in the first run";
+
+    restartLevel();
+    EXPECT_EQ(currentGhost().retLength(), time) << "the best run became the ghost";
+    runToEnd(false);
+    ASSERT_EQ(gameState, STATE_LOST);
+    EXPECT_EQ(currentRecords().find("level1", 100).timeSteps, time) << "a loss keeps the best";
+    EXPECT_EQ(currentRecords().retReached(), 2);
+}
+
+TEST_F(ReplayFlow, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughTheStory)
+{
+    backToMenu();
+    pressFor(menuLogic, {KEY_RIGHT});
+    EXPECT_EQ(chosenStartLevel(), 1) << "only the first level is reached";
+
+    gameState = STATE_RACE;
+    runToEnd(true);  // level 1 won: level 2 reached
+    backToMenu();
+    pressFor(menuLogic, {KEY_DOWN});
+    pressFor(menuLogic, {KEY_RIGHT});
+    EXPECT_EQ(chosenStartLevel(), 1) << "Left and Right choose only on Play";
+    pressFor(menuLogic, {KEY_UP});
+    pressFor(menuLogic, {KEY_RIGHT});
+    pressFor(menuLogic, {KEY_RIGHT});
+    EXPECT_EQ(chosenStartLevel(), 2) << "no further than the level reached";
+    pressFor(menuLogic, {KEY_ENTER});
+    EXPECT_EQ(gameState, STATE_RACE) << "no story";
+    EXPECT_EQ(curLevel, 2);
+    EXPECT_EQ(countdown, countdownLength);
+
+    backToMenu();
+    pressFor(menuLogic, {KEY_LEFT});
+    EXPECT_EQ(chosenStartLevel(), 1);
+    pressFor(menuLogic, {KEY_ENTER});
+    EXPECT_EQ(gameState, STATE_STORY) << "the first level goes through the story";
+    EXPECT_EQ(curLevel, 1);
+}
+
+TEST_F(ReplayFlow, WithoutRecordsInUseTheMenuIsTheDesignedOne)
+{
+    runToEnd(true);
+    stopUsingRecords();
+    backToMenu();
+    pressFor(menuLogic, {KEY_RIGHT});
+    pressFor(menuLogic, {KEY_ENTER});
+    EXPECT_EQ(gameState, STATE_STORY);
+}
+
+namespace {
+
+struct StepTrace {
+    int state;
+    float pirateX, pirateY, lepX;
+    bool operator==(const StepTrace& o) const
+    {
+        return state == o.state && pirateX == o.pirateX && pirateY == o.pirateY && lepX == o.lepX;
+    }
+};
+
+// A frame kept from a race, with where the ghost was drawn in it.
+struct KeptFrame {
+    BITMAP* frame;
+    int left, top;  // the ghost's box; left < -1000 when no ghost was drawn
+};
+
+const int pirateW = 120, pirateH = 160;
+
+// Level picture file: set up, countdown, idle steps, then right until won.
+// Frames every 25 world steps are kept or compared with kept ones.
+std::vector<StepTrace> scriptedRace(const char* level, int idle, std::vector<KeptFrame>* keep,
+                                    const std::vector<KeptFrame>* compare, std::ostream& problems,
+                                    int* ghostPixels = nullptr)
+{
+    std::vector<StepTrace> trace;
+    std::srand(0);
+    levelPicture = level;
+    curLevel = 1;
+    gameStart();
+    gameState = STATE_RACE;
+    runnerHold({}, countdownLength + 1);
+    runnerHold({}, idle);
+    runnerSetKeys({KEY_RIGHT});
+    size_t shot = 0;
+    for (int i = 0; i < 1500 && gameState != STATE_WON && gameState != STATE_LOST; i++) {
+        const GhostSample* ghost = ghostShown() ? currentGhost().at(runSteps()) : nullptr;
+        KeptFrame where = {nullptr, -10000, -10000};
+        if (ghost) {
+            where.left = ghost->x - pirateW / 2 - int(sx);
+            where.top = ghost->y - pirateH / 2 - int(sy);
+        }
+        bool frameWanted = runSteps() % 25 == 0 && runSteps() > 0;
+        runnerStep();
+        BITMAP* drawn = page[1 - curPage];
+        if (frameWanted && keep) {
+            where.frame = create_bitmap(800, 600);
+            blit(drawn, where.frame, 0, 0, 0, 0, 800, 600);
+            keep->push_back(where);
+        }
+        if (frameWanted && compare && shot < compare->size()) {
+            const KeptFrame& other = (*compare)[shot++];
+            int outside = 0;
+            for (int y = 0; y < 600; y++)
+                for (int x = 0; x < 800; x++) {
+                    bool inGhost = x >= other.left && x < other.left + pirateW &&
+                                   y >= other.top && y < other.top + pirateH;
+                    bool differs = getpixel(drawn, x, y) != getpixel(other.frame, x, y);
+                    outside += differs && !inGhost;
+                    if (ghostPixels)
+                        *ghostPixels += differs && inGhost;
+                }
+            if (outside)
+                problems << "step " << runSteps() << ": " << outside
+                         << " pixels differ outside the ghost\n";
+        }
+        trace.push_back({gameState, testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(),
+                         lep.retX()});
+    }
+    runnerReleaseKeys();
+    levelPicture = nullptr;
+    return trace;
+}
+
+void ghostRaces(const std::string& dir)
+{
+    FILE* out = startGameInChild(dir, "ghost.txt");
+    std::ostringstream problems;
+    TestLevel level;
+    flatLevel(level, 100);
+    level.save("flat.bmp");
+    std::string bytes, why;
+    readWholeFile("flat.bmp", 1 << 20, &bytes, &why);
+    std::string key = pictureLevelKey(contentHash(bytes));
+    useRecordsInMemory();
+
+    // A slow run: it becomes the ghost, recorded step by step.
+    std::vector<StepTrace> slow = scriptedRace("flat.bmp", 60, nullptr, nullptr, problems);
+    int slowTime = currentRecords().find(key, 100).timeSteps;
+    if (slow.back().state != STATE_WON || slowTime <= 0)
+        problems << "the slow run did not win\n";
+    // The same faster run with the ghost and without it.
+    std::vector<KeptFrame> withGhost;
+    std::vector<StepTrace> shown = scriptedRace("flat.bmp", 0, &withGhost, nullptr, problems);
+    int after = std::rand();
+    int fastTime = currentRecords().find(key, 100).timeSteps;
+    if (currentGhost().retLength() != slowTime)
+        problems << "ghost of " << currentGhost().retLength() << " steps, the slow run took "
+                 << slowTime << "\n";
+    if (fastTime >= slowTime)
+        problems << "the faster run is no record: " << fastTime << " against " << slowTime << "\n";
+    setGhostShown(false);
+    // The ghost is the fast run now; the run without it compares with frames
+    // that showed the slow one.
+    int ghostPixels = 0;
+    std::vector<StepTrace> hidden =
+        scriptedRace("flat.bmp", 0, nullptr, &withGhost, problems, &ghostPixels);
+    int afterHidden = std::rand();
+    setGhostShown(true);
+    if (!(shown == hidden))
+        problems << "the race went otherwise with the ghost shown\n";
+    if (after != afterHidden)
+        problems << "the random sequence went otherwise with the ghost shown\n";
+    // The ghost was drawn: the kept frames differ from a run without it.
+    if (withGhost.empty() || ghostPixels < 500)
+        problems << "the ghost hardly showed: " << ghostPixels << " pixels\n";
+    for (KeptFrame& f : withGhost)
+        destroy_bitmap(f.frame);
+    std::fputs(problems.str().c_str(), out);
+    std::fclose(out);
+    std::exit(0);
+}
+
+// The ghost's recording: at each world step of the run it keeps, it is
+// where the pirate was.
+void ghostRecording(const std::string& dir)
+{
+    FILE* out = startGameInChild(dir, "recording.txt");
+    TestLevel level;
+    flatLevel(level, 60);
+    level.save("short.bmp");
+    useRecordsInMemory();
+    std::srand(0);
+    levelPicture = "short.bmp";
+    curLevel = 1;
+    gameStart();
+    gameState = STATE_RACE;
+    runnerHold({}, countdownLength + 1);
+    std::vector<StepTrace> trace;
+    runnerSetKeys({KEY_RIGHT, KEY_UP});
+    while (gameState == STATE_RACE && trace.size() < 1000) {
+        runnerStep();
+        trace.push_back({runSteps(), testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(),
+                         float(testActor.retAnim().retCurrentFrame())});
+    }
+    if (gameState != STATE_WON)
+        std::fprintf(out, "the run did not win\n");
+    int steps = runSteps();
+    gameStart();  // the level again: the run is its ghost now
+    const GhostRun& ghost = currentGhost();
+    // The step that ended the countdown's wait was the first world step.
+    if (ghost.retLength() != steps || steps != int(trace.size()) + 1)
+        std::fprintf(out, "%d samples for %d steps\n", ghost.retLength(), steps);
+    for (const StepTrace& t : trace) {
+        const GhostSample* s = ghost.at(t.state);
+        if (!s || s->x != int(t.pirateX) || s->y != int(t.pirateY) || s->frame != int(t.lepX))
+            std::fprintf(out, "step %d: the ghost is not where the pirate was\n", t.state);
+    }
+    std::fclose(out);
+    std::exit(0);
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(GhostRace, TheRecordingFollowsThePirateStepByStep)
+{
+    ScratchDirectory dir("ransom-ghost-", "RANSOM_GHOST_DIR");
+    EXPECT_EXIT(ghostRecording(dir.path()), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readAll(dir.file("recording.txt")), "");
+}
+
+TEST(GhostRace, ShownOrNotTheRacePlaysTheSameAndOnlyTheGhostDiffers)
+{
+    ScratchDirectory dir("ransom-ghost-", "RANSOM_GHOST_DIR");
+    EXPECT_EXIT(ghostRaces(dir.path()), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readAll(dir.file("ghost.txt")), "");
+}
+
+TEST(Replay, TheGhostSwitchIsASettingOnByDefault)
+{
+    struct Case { const char* text; bool sound; bool ghost; };
+    const Case cases[] = {{"", true, true}, {"ghost = 0\n", true, false}, {"ghost = 1\n", true, true},
+                          {"ghost = maybe\n", false, true}};
+    for (const Case& c : cases) {
+        Settings s;
+        std::string problem;
+        EXPECT_EQ(settingsFromText(c.text, int(std::strlen(c.text)), &s, &problem), c.sound) << c.text;
+        EXPECT_EQ(s.ghost, c.ghost) << c.text;
+    }
+}
