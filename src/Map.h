@@ -41,6 +41,7 @@ public:
 
 private:
     void releaseItems();
+    void drawCrumbleMarks(BITMAP* bmp, int camX, int camY);
 
     Tile tiles[COLUMNS][ROWS];
     Powerup powerups[SLOTS];
