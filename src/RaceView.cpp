@@ -9,6 +9,8 @@ namespace {
 const char* const captionTable[CAPTIONS][2] = {
     {"Paused", "En pause"},
     {"Level %d", "Niveau %d"},
+    {"The Leprechaun has the gold", "Le farfadet a l'or"},
+    {"Press R to try again", "Pressez R pour essayer encore"},
 };
 
 const int viewWidth = 800;
@@ -117,4 +119,11 @@ void drawRaceView(BITMAP* bmp, int camX, int camY)
     }
     if (paused && !ingameMenu)
         captionText(bmp, RaceViewPlace::PAUSED_Y, caption(CAPTION_PAUSED));
+    // The race is lost from the moment he is home; the menu hides it, as R
+    // does not act under the menu.
+    if (gameState == STATE_LEP_FINISHED && !ingameMenu) {
+        captionText(bmp, RaceViewPlace::LEP_HOME_Y, caption(CAPTION_LEP_HOME));
+        textprintf_centre_ex(bmp, dataFont(FNT_SMALL), 400, RaceViewPlace::RETRY_KEY_Y,
+                             makecol(0, 0, 0), -1, "%s", caption(CAPTION_RETRY_KEY));
+    }
 }

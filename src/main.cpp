@@ -10,6 +10,7 @@
 #include "DatafileCheck.h"
 #include "Desktop.h"
 #include "RaceView.h"
+#include "RetryKey.h"
 #include "TuneCheck.h"
 #include "standards.h"
 
@@ -309,6 +310,7 @@ void logicStep()
     } else {
         if (ingameMenu)
             ingameMenuLogic();
+        retryKeyStep();
         logicLoop();
     }
 }
