@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GameSpeed.h"
 #include "Options.h"
 #include "Settings.h"
 #include "main.h"
@@ -128,6 +129,7 @@ static void loadKeptSettings()
     fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
+    setGameSpeed(commandLine.speed == OPTION_UNSET ? kept.gameSpeed : commandLine.speed);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,6 +292,17 @@ void languageSwitched()
     if (!settingsInUse)
         return;
     kept.french = phrases == french;
+    keepSettings();
+}
+
+void chooseGameSpeed(int percent)
+{
+    if (!gameSpeedAllowed(percent))
+        return;
+    setGameSpeed(percent);
+    if (!settingsInUse)
+        return;
+    kept.gameSpeed = percent;
     keepSettings();
 }
 

@@ -28,6 +28,9 @@ void applyStartChoices();
 
 // The main menu switched the language: it is kept for the next run.
 void languageSwitched();
+// A game speed chosen in the game (100, 75 or 50; gameSpeed() reads it):
+// from the next logic step on, and kept for the next run.
+void chooseGameSpeed(int percent);
 
 // Once per logic step, whatever the game state: F11, M and the focus.
 void desktopStep();

@@ -19,6 +19,7 @@ struct Options {
     int french = OPTION_UNSET;      // 1 --language fr, 0 --language en
     bool mute = false;
     const char* level = nullptr;    // --level FILE, a level picture to play
+    int speed = OPTION_UNSET;       // --speed 100, 75 or 50 (percent)
     char problem[200] = "";         // for OPTIONS_BAD: names the option
 };
 

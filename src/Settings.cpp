@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "GameSpeed.h"
+
 // A whole number from lowest to highest, written in plain digits.
 static bool wholeNumber(const char* text, int lowest, int highest, int* value)
 {
@@ -53,13 +55,26 @@ static bool readLanguage(bool* french, std::string* problem)
     return false;
 }
 
+static bool readSpeed(int* percent, std::string* problem)
+{
+    int read = *percent;
+    if (readNumber("game_speed", 50, 100, &read, problem) && gameSpeedAllowed(read)) {
+        *percent = read;
+        return true;
+    }
+    *problem = "game_speed is '" + std::string(get_config_string(nullptr, "game_speed", "")) +
+               "', not 100, 75 or 50";
+    return false;
+}
+
 static bool readCurrentConfig(Settings* settings, std::string* problem)
 {
     return readLanguage(&settings->french, problem) &&
            readSwitch("fullscreen", &settings->fullscreen, problem) &&
            readNumber("music_volume", 0, 255, &settings->musicVolume, problem) &&
            readNumber("effects_volume", 0, 255, &settings->effectsVolume, problem) &&
-           readSwitch("power_saving", &settings->powerSaving, problem);
+           readSwitch("power_saving", &settings->powerSaving, problem) &&
+           readSpeed(&settings->gameSpeed, problem);
 }
 
 bool settingsFromText(const char* text, int length, Settings* settings, std::string* problem)
@@ -155,6 +170,7 @@ bool saveSettings(const std::string& path, const Settings& settings, std::string
     set_config_int(nullptr, "music_volume", settings.musicVolume);
     set_config_int(nullptr, "effects_volume", settings.effectsVolume);
     set_config_int(nullptr, "power_saving", settings.powerSaving);
+    set_config_int(nullptr, "game_speed", settings.gameSpeed);
     flush_config_file();
     pop_config_state();
     // Allegro does not report a failed write: the new file must be there,

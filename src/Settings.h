@@ -11,6 +11,7 @@ struct Settings {
     int musicVolume = 130;    // music_volume: 0 to 255
     int effectsVolume = 200;  // effects_volume: 0 to 255
     bool powerSaving = false; // power_saving: 0 or 1
+    int gameSpeed = 100;      // game_speed: 100, 75 or 50
 };
 
 // Settings from the text of a settings file. A key left out keeps its

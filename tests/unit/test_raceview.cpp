@@ -4,6 +4,7 @@
 // 8 font.
 #include <cstdlib>
 
+#include "GameSpeed.h"
 #include "RaceView.h"
 #include "flow_fixture.h"
 
@@ -229,6 +230,41 @@ TEST_F(RaceViewTest, TheLeprechaunsFinishIsToldWithTheKeyThatTriesAgain)
         } else {
             EXPECT_EQ(count(shown, red, headlineRow), 0);
         }
+    }
+    phrases = english;
+}
+
+// A slower game speed is named under the heads-up line, in its colours, and
+// changes nothing else of the frame.
+TEST_F(RaceViewTest, ASlowerSpeedIsNamedUnderTheHeadsUpLine)
+{
+    struct Case { int speed; bool french; int countdown; const char* text; };
+    const Case cases[] = {
+        {100, false, 0, nullptr},
+        {75, false, 0, "Game speed 75%"},
+        {50, true, 120, "Vitesse du jeu 50%"},
+    };
+    const int orange = makecol(200, 125, 0);
+    const Box speedRows = {0, RaceViewPlace::SPEED_Y, 545,
+                           RaceViewPlace::SPEED_Y + RaceViewPlace::SPEED_H};
+    loadLevel(true);
+    for (const Case& c : cases) {
+        phrases = c.french ? french : english;
+        countdown = c.countdown;
+        setGameSpeed(100);
+        blit(frame(), without, 0, 0, 0, 0, 800, 600);
+        setGameSpeed(c.speed);
+        BITMAP* shown = frame();
+        setGameSpeed(100);
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++)
+                ASSERT_TRUE(speedRows.holds(x, y) || getpixel(shown, x, y) == getpixel(without, x, y))
+                    << x << ", " << y;
+        clear_to_color(without, makecol(255, 0, 255));
+        if (c.text)
+            textprintf_ex(without, font, RaceViewPlace::SPEED_X + 1, RaceViewPlace::SPEED_Y + 1,
+                          orange, -1, "%s", c.text);
+        EXPECT_EQ(count(shown, orange, speedRows), count(without, orange, speedRows)) << c.speed;
     }
     phrases = english;
 }

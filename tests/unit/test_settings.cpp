@@ -63,6 +63,32 @@ TEST(Settings, ReadFromTheTextOfTheFile)
     }
 }
 
+TEST(Settings, GameSpeedIsOneOfTheThreeSpeeds)
+{
+    struct Case { const char* text; bool sound; int speed; };
+    const Case cases[] = {
+        {"", true, 100},
+        {"game_speed = 75\n", true, 75},
+        {"game_speed = 50\n", true, 50},
+        {"game_speed = 100\n", true, 100},
+        {"game_speed = 60\n", false, 100},
+        {"game_speed = 25\n", false, 100},
+        {"game_speed = 150\n", false, 100},
+        {"game_speed = slow\n", false, 100},
+        {"language = fr\ngame_speed = 75%\n", false, 100},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        std::string problem;
+        EXPECT_EQ(settingsFromText(c.text, int(std::strlen(c.text)), &s, &problem), c.sound)
+            << c.text;
+        EXPECT_EQ(s.gameSpeed, c.speed) << c.text;
+        if (!c.sound) {
+            EXPECT_NE(problem.find("game_speed is '"), std::string::npos) << problem;
+        }
+    }
+}
+
 TEST(Settings, AZeroByteMakesTheFileDamaged)
 {
     const char text[] = "language = fr\n\0\x7f";
@@ -144,6 +170,7 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     chosen.musicVolume = 17;
     chosen.effectsVolume = 0;
     chosen.powerSaving = true;
+    chosen.gameSpeed = 50;
     std::string problem;
     ASSERT_TRUE(saveSettings(path, chosen, &problem)) << problem;
     Settings read;
@@ -153,6 +180,7 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     EXPECT_EQ(read.musicVolume, 17);
     EXPECT_EQ(read.effectsVolume, 0);
     EXPECT_TRUE(read.powerSaving);
+    EXPECT_EQ(read.gameSpeed, 50);
     EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the new file is renamed over the old";
 }
 
