@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "Desktop.h"
+#include "GameSpeed.h"
 #include "Settings.h"
 
 struct TextCase {
@@ -182,6 +184,33 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     EXPECT_TRUE(read.powerSaving);
     EXPECT_EQ(read.gameSpeed, 50);
     EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the new file is renamed over the old";
+}
+
+// A speed chosen in the game (the Options screen's row) holds at once and
+// is kept in the file; one that is not offered changes nothing. Run in a
+// child: reading the command line makes the game keep its settings.
+static void chooseSpeedsAndExit(const std::string& dir, const std::string& path)
+{
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    char name[] = "ransomrun";
+    char* argv[] = {name, nullptr};
+    int status = 0;
+    startFromCommandLine(1, argv, &status);
+    chooseGameSpeed(75);
+    chooseGameSpeed(60);
+    Settings read;
+    std::string problem;
+    bool kept = loadSettings(path, &read, &problem) && read.gameSpeed == 75;
+    // The child has a scratch directory of its own to leave clean.
+    std::remove(path.c_str());
+    rmdir((dir + "/ransomrun").c_str());
+    rmdir(dir.c_str());
+    std::exit(kept && gameSpeed() == 75 ? 0 : 1);
+}
+
+TEST_F(SettingsFile, AGameSpeedChosenInTheGameIsKept)
+{
+    EXPECT_EXIT(chooseSpeedsAndExit(dir, path), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SettingsFile, ASaveReplacesADamagedFileWhole)
