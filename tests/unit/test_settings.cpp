@@ -213,7 +213,7 @@ TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
     const Case cases[] = {
         {"no file: every key", nullptr, SETTING_LANGUAGE,
          "language = fr\nfullscreen = 0\nmusic_volume = 40\neffects_volume = 200\n"
-         "power_saving = 0\n"},
+         "power_saving = 0\ngame_speed = 100\n"},
         {"another game's keys stay", "language = en\nfullscreen = 1\nmusic_volume = 9\n",
          SETTING_LANGUAGE, "language = fr\nfullscreen = 1\nmusic_volume = 9\n"},
         {"nothing changed: the file as it was", "fullscreen = 1\n", 0, "fullscreen = 1\n"},
