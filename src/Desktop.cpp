@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GameSpeed.h"
 #include "LevelPicture.h"
 #include "Map.h"
 #include "Options.h"
@@ -143,6 +144,7 @@ static void loadKeptSettings()
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
     startWithGhost(kept.ghost);
+    setGameSpeed(commandLine.speed == OPTION_UNSET ? kept.gameSpeed : commandLine.speed);
 }
 
 // ---------------------------------------------------------------------------
@@ -381,6 +383,17 @@ void ghostSwitched()
     if (!settingsInUse)
         return;
     kept.ghost = ghostShown();
+    keepSettings();
+}
+
+void chooseGameSpeed(int percent)
+{
+    if (!gameSpeedAllowed(percent))
+        return;
+    setGameSpeed(percent);
+    if (!settingsInUse)
+        return;
+    kept.gameSpeed = percent;
     keepSettings();
 }
 

@@ -30,6 +30,9 @@ void applyStartChoices();
 void languageSwitched();
 // The ghost was switched on or off: kept for the next run.
 void ghostSwitched();
+// A game speed chosen in the game (100, 75 or 50; gameSpeed() reads it):
+// from the next logic step on, and kept for the next run.
+void chooseGameSpeed(int percent);
 
 // Once per logic step, whatever the game state: F11, F10, M and the focus.
 void desktopStep();

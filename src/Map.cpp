@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CrumbleMark.h"
 #include "LevelCode.h"
 #include "LevelPicture.h"
 #include "RegularFile.h"
@@ -236,8 +237,24 @@ void Map::draw(BITMAP* bmp, int camX, int camY)
                 tiles[column][row].draw(bmp, CELL * column - camX, CELL * row - camY);
         }
     }
+    drawCrumbleMarks(bmp, camX, camY);
     for (int i = 0; i < nPowerups; i++)
         powerups[i].draw(bmp, camX, camY);
+}
+
+// Over all the clouds, so that no later disc covers a crack, and under the
+// items, which lie over the clouds.
+void Map::drawCrumbleMarks(BITMAP* bmp, int camX, int camY)
+{
+    int firstColumn = camX / CELL;
+    int firstRow = camY / CELL;
+    for (int column = firstColumn; column < firstColumn + VISIBLE_COLUMNS; column++) {
+        for (int row = firstRow; row < firstRow + VISIBLE_ROWS; row++) {
+            Tile* tile = retTile(column, row);
+            if (tile && tile->retCrumblingCloud())
+                drawCrumbleMark(bmp, CELL * column - camX, CELL * row - camY, tile->retLife());
+        }
+    }
 }
 
 void Map::drawSun(BITMAP* bmp, int camX, int /*camY*/)

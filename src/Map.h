@@ -49,6 +49,7 @@ private:
     static const int LOADED_ANIMS = 20;
 
     void releaseItems();
+    void drawCrumbleMarks(BITMAP* bmp, int camX, int camY);
     const CAnim* loadedAnim(const char* animFile) const;
     void keepLoadedAnim(const char* animFile, const CAnim& anim);
 

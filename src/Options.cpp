@@ -3,7 +3,10 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "GameSpeed.h"
 
 const char* const usageText =
     "Usage: ransomrun [OPTION]...\n"
@@ -15,10 +18,12 @@ const char* const usageText =
     "  --scale N          a window N times 800 by 600: 1, 2 or 3\n"
     "  --mute             start with music and effects muted\n"
     "  --level FILE       play the level picture FILE (BMP, PCX, TGA, LBM) at once\n"
+    "  --speed PERCENT    game speed: 100, 75 or 50 (the same race, slower)\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Keys: arrows run and jump, P pauses, Esc opens the in-game menu,\n"
+    "R tries again once the leprechaun has the gold,\n"
     "F11 switches between window and full screen, F10 changes the window's\n"
     "scale, M mutes and unmutes.\n"
     "Settings are kept in $XDG_CONFIG_HOME/ransomrun/settings.cfg\n"
@@ -28,7 +33,7 @@ const char* const usageText =
 const char* const usageHint = "Try 'ransomrun --help' for more information.\n";
 
 enum LongOnly { OPT_FULLSCREEN = 256, OPT_WINDOWED, OPT_LANGUAGE, OPT_MUTE, OPT_LEVEL,
-                OPT_HELP, OPT_VERSION, OPT_SCALE };
+                OPT_HELP, OPT_VERSION, OPT_SCALE, OPT_SPEED };
 
 static const option longOptions[] = {
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
@@ -39,6 +44,7 @@ static const option longOptions[] = {
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {"scale", required_argument, nullptr, OPT_SCALE},
+    {"speed", required_argument, nullptr, OPT_SPEED},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -47,6 +53,17 @@ static Options bad(Options options, const char* format, const char* what)
     options.action = OPTIONS_BAD;
     std::snprintf(options.problem, sizeof options.problem, format, what);
     return options;
+}
+
+// Plain digits naming one of the game's speeds.
+static bool speedValue(const char* text, int* percent)
+{
+    if (!*text || std::strlen(text) > 3 || std::strspn(text, "0123456789") != std::strlen(text))
+        return false;
+    if (!gameSpeedAllowed(std::atoi(text)))
+        return false;
+    *percent = std::atoi(text);
+    return true;
 }
 
 // getopt_long's own messages are off: ours name the option in one line.
@@ -85,6 +102,10 @@ Options parseOptions(int argc, char* const* argv)
             if (std::strlen(optarg) != 1 || optarg[0] < '1' || optarg[0] > '3')
                 return bad(options, "invalid scale '%s' (1, 2 or 3)", optarg);
             options.scale = optarg[0] - '0';
+            break;
+        case OPT_SPEED:
+            if (!speedValue(optarg, &options.speed))
+                return bad(options, "invalid speed '%s' (100, 75 or 50)", optarg);
             break;
         case ':':
             return bad(options, "option '%s' needs a value", given);

@@ -20,6 +20,7 @@ struct Options {
     int scale = OPTION_UNSET;       // --scale N, the window's factor 1 to 3
     bool mute = false;
     const char* level = nullptr;    // --level FILE, a level picture to play
+    int speed = OPTION_UNSET;       // --speed 100, 75 or 50 (percent)
     char problem[200] = "";         // for OPTIONS_BAD: names the option
 };
 

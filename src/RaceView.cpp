@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "GameSpeed.h"
 #include "main.h"
 
 namespace {
@@ -9,6 +10,9 @@ namespace {
 const char* const captionTable[CAPTIONS][2] = {
     {"Paused", "En pause"},
     {"Level %d", "Niveau %d"},
+    {"The Leprechaun has the gold", "Le farfadet a l'or"},
+    {"Press R to try again", "Pressez R pour essayer encore"},
+    {"Game speed %d%%", "Vitesse du jeu %d%%"},
 };
 
 const int viewWidth = 800;
@@ -51,6 +55,16 @@ void captionText(BITMAP* bmp, int y, const char* text)
     FONT* font = dataFont(FNT_HEADLINE);
     textprintf_centre_ex(bmp, font, 400, y, shadow(), -1, "%s", text);
     textprintf_centre_ex(bmp, font, 401, y + 1, makecol(200, 0, 0), -1, "%s", text);
+}
+
+void gameSpeedLine(BITMAP* bmp)
+{
+    char text[40];
+    snprintf(text, sizeof text, caption(CAPTION_GAME_SPEED), gameSpeed());
+    const int colours[2] = {shadow(), makecol(200, 125, 0)};
+    for (int i = 0; i < 2; i++)
+        textprintf_ex(bmp, dataFont(FNT_SMALL), RaceViewPlace::SPEED_X + i,
+                      RaceViewPlace::SPEED_Y + i, colours[i], -1, "%s", text);
 }
 
 bool inRace()
@@ -110,6 +124,8 @@ void drawRaceView(BITMAP* bmp, int camX, int camY)
     }
     if (!inRace())
         return;
+    if (gameSpeed() != 100)
+        gameSpeedLine(bmp);
     if (countdown > 0) {
         char text[40];
         snprintf(text, sizeof text, caption(CAPTION_LEVEL), curLevel);
@@ -117,4 +133,11 @@ void drawRaceView(BITMAP* bmp, int camX, int camY)
     }
     if (paused && !ingameMenu)
         captionText(bmp, RaceViewPlace::PAUSED_Y, caption(CAPTION_PAUSED));
+    // The race is lost from the moment he is home; the menu hides it, as R
+    // does not act under the menu.
+    if (gameState == STATE_LEP_FINISHED && !ingameMenu) {
+        captionText(bmp, RaceViewPlace::LEP_HOME_Y, caption(CAPTION_LEP_HOME));
+        textprintf_centre_ex(bmp, dataFont(FNT_SMALL), 400, RaceViewPlace::RETRY_KEY_Y,
+                             makecol(0, 0, 0), -1, "%s", caption(CAPTION_RETRY_KEY));
+    }
 }

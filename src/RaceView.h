@@ -1,7 +1,10 @@
 // RaceView: what the level scene shows beyond its designed frame so the race
 // can be followed: a chequered flag at the finish line, a progress strip with
-// the pirate and the leprechaun on the way to it, and the captions "Paused"
-// and the level's number. Drawn over the level and under the designed texts;
+// the pirate and the leprechaun on the way to it, and the captions "Paused",
+// the level's number, a game speed below 100%, and, once the leprechaun is
+// home while the pirate still runs, that the race is lost and R tries again.
+// Drawn over the level and
+// under the designed texts;
 // it keeps clear of the heads-up line, the item display and the item message,
 // and never touches the random generator.
 #ifndef RACEVIEW_H
@@ -14,7 +17,10 @@
 enum CaptionNumber {
     CAPTION_PAUSED = 0,
     CAPTION_LEVEL = 1,  // a format with the level's number
-    CAPTIONS = 2,
+    CAPTION_LEP_HOME = 2,
+    CAPTION_RETRY_KEY = 3,
+    CAPTION_GAME_SPEED = 4,  // a format with the speed in percent
+    CAPTIONS = 5,
 };
 const char* caption(int number);
 
@@ -29,6 +35,12 @@ struct RaceViewPlace {
     static constexpr int STRIP_BOTTOM = 593;
     static constexpr int LEVEL_Y = 200;     // the level's number, over "Go for the gold!"
     static constexpr int PAUSED_Y = 420;
+    static constexpr int LEP_HOME_Y = 200;  // where a level's end says won or lost
+    static constexpr int RETRY_KEY_Y = 300;
+    // A slower game speed, under the heads-up line in its own colours.
+    static constexpr int SPEED_X = 10;
+    static constexpr int SPEED_Y = 32;
+    static constexpr int SPEED_H = 16;
 };
 
 // The finish flag at its place in the level (x minus the camera).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "GameSpeed.h"
 #include "SafeFile.h"
 
 namespace {
@@ -203,7 +204,7 @@ void RecordBook::merge(const RecordBook& other)
 
 int recordSpeed()
 {
-    return 100;
+    return gameSpeed();
 }
 
 std::string gameLevelKey(int level)

@@ -50,8 +50,8 @@ private:
     int reached = 1;
 };
 
-// The game speed the records are kept for, in percent. The game has one
-// speed for now; this is the one place that learns of others.
+// The game speed the records are kept for, in percent: each speed has
+// records of its own.
 int recordSpeed();
 
 // Section names.

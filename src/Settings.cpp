@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "GameSpeed.h"
+
 namespace {
 
 // A whole number from lowest to highest, written in plain digits.
@@ -67,6 +69,15 @@ const KeyRow keyRows[] = {
     {"ghost", SETTING_GHOST, "0 to 1",
      [](const char* text, Settings* s) { return readSwitch(text, &s->ghost); },
      [](const Settings& s) { return std::to_string(int(s.ghost)); }},
+    {"game_speed", SETTING_GAME_SPEED, "100, 75 or 50",
+     [](const char* text, Settings* s) {
+         int percent = 0;
+         bool offered = wholeNumber(text, 50, 100, &percent) && gameSpeedAllowed(percent);
+         if (offered)
+             s->gameSpeed = percent;
+         return offered;
+     },
+     [](const Settings& s) { return std::to_string(s.gameSpeed); }},
 };
 
 // Every key of the current Allegro config; one that is absent (or empty,

@@ -13,6 +13,7 @@ struct Settings {
     bool powerSaving = false; // power_saving: 0 or 1
     int windowScale = 0;      // window_scale: 1 to 3, 0 the largest that suits the display
     bool ghost = true;        // ghost: 0 or 1, the best run shown in a level
+    int gameSpeed = 100;      // game_speed: 100, 75 or 50
 };
 
 // The keys of the settings file, one bit each: a save writes only the keys
@@ -25,6 +26,7 @@ enum SettingKey : unsigned {
     SETTING_POWER_SAVING = 1u << 4,
     SETTING_WINDOW_SCALE = 1u << 5,
     SETTING_GHOST = 1u << 6,
+    SETTING_GAME_SPEED = 1u << 7,
 };
 
 // The keys whose values differ between before and after.

@@ -22,6 +22,8 @@ public:
     unsigned char retBehavour() const { return behavour; }
     int retLife() const { return life; }
     int retSeed() const { return seed; }
+    // A live cloud that gives way: the cells the crumbling marks go on.
+    bool retCrumblingCloud() const { return active && shape == 1 && behavour == 2; }
     void draw(BITMAP* bmp, int x, int y);
     void drawCloud(BITMAP* bmp, int x, int y);
 

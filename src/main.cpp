@@ -9,10 +9,12 @@
 
 #include "DatafileCheck.h"
 #include "Desktop.h"
+#include "GameSpeed.h"
+#include "InstrumentSetCheck.h"
 #include "Present.h"
 #include "RaceView.h"
-#include "InstrumentSetCheck.h"
 #include "Replay.h"
+#include "RetryKey.h"
 #include "Snapshot.h"
 #include "TuneCheck.h"
 #include "standards.h"
@@ -41,8 +43,6 @@ float scrollSpeed = Camera::NORMAL_SPEED;
 // True when both pages live in video memory and are shown by flipping; false
 // when the driver has no second video page and finished frames are copied.
 static bool videoPages = true;
-
-static const int logicPeriod = 3;
 
 // ---------------------------------------------------------------------------
 // Datafile objects
@@ -292,12 +292,12 @@ void quit()
 // The main loop
 
 // A step falls due 3 ticks after the last one: about 33.3 logic steps a
-// second. Missed steps are never made up. The deadline is kept in whole ticks
+// second (4 or 6 ticks at a slower game speed). Missed steps are never made up. The deadline is kept in whole ticks
 // (a float loses them after 46 hours of uptime) and compared by difference,
 // so steps stay 3 ticks apart across the wrap of msec after 248 days.
 int nextLogicDeadline()
 {
-    return int(unsigned(msec.load()) + logicPeriod);
+    return int(unsigned(msec.load()) + ticksPerLogicStep());
 }
 
 bool logicStepDue(int deadline)
@@ -327,6 +327,7 @@ void logicStep()
     } else {
         if (ingameMenu)
             ingameMenuLogic();
+        retryKeyStep();
         logicLoop();
     }
 }
@@ -347,12 +348,18 @@ bool powerSaving = false;
 // Sleeps through the whole ticks still to come in one go, then in slices
 // far shorter than a tick, so the step that falls due runs within the tick it
 // is due in, as with the spinning loop: each wake-up costs time of its own.
+// At a slower game speed it wakes for a pass every 3 ticks all the same: the
+// pass rate that decides whether frames are drawn stays as at full speed.
 static void restUntilDue(int next)
 {
-    int ticksLeft = int(unsigned(next) - unsigned(msec.load()));
+    const int fullSpeedTicks = 3;
+    int wake = int(unsigned(msec.load()) + fullSpeedTicks);
+    if (int(unsigned(next) - unsigned(wake)) < 0)
+        wake = next;
+    int ticksLeft = int(unsigned(wake) - unsigned(msec.load()));
     if (ticksLeft > 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10 * (ticksLeft - 1)));
-    while (!logicStepDue(next) && !quitPending())
+    while (!logicStepDue(wake) && !quitPending())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 

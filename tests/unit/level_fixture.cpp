@@ -21,6 +21,11 @@ void TestLevel::cloudRow(int row, int fromColumn, int toColumn)
         cloud(c, row);
 }
 
+void TestLevel::crumbling(int column, int row)
+{
+    putpixel(picture, column, row, makecol(0, 0, 150));
+}
+
 void TestLevel::finishAt(int column)
 {
     putpixel(picture, column, 0, makecol(0, 0, 0));

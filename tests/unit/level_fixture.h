@@ -16,6 +16,7 @@ public:
     ~TestLevel();
     void cloud(int column, int row);
     void cloudRow(int row, int fromColumn, int toColumn);
+    void crumbling(int column, int row);
     void finishAt(int column);
     void decoy(int column, int row);
     void load(Map& map);

@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "RetryKey.h"
+
 static void releaseAllKeys()
 {
     for (int k = 0; k < KEY_MAX; k++)
@@ -16,6 +18,7 @@ void releaseLatches()
     ingameMenuLogic();
     moveStory();
     moveWin();
+    retryKeyStep();
     paused = true;  // frozen: the step only sees that P and ESC are up
     logicLoop();
     paused = wasPaused;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "RaceView.h"
 #include "flow_fixture.h"
 
 // Frames of the level scene drawn into the memory pages. The fake datafile's
@@ -124,6 +125,8 @@ TEST_F(FrameTest, TheInGameMenuGreysEveryOtherRow)
     EXPECT_GT(count(shown, red, 300, 371, 500, 380), 0);
 }
 
+// State 3 has no designed text; there the race's own caption says that the
+// leprechaun has the gold, in the same places.
 TEST_F(FrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
 {
     struct Case { int state; bool french; bool texts; };
@@ -138,6 +141,11 @@ TEST_F(FrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
             const char* headline = phrases[c.state == 2 ? 10 : 11];
             textprintf_centre_ex(reference, font, 401, 201, red, -1, "%s", headline);
             textprintf_centre_ex(reference, font, 400, 300, makecol(0, 0, 0), -1, "%s", phrases[12]);
+        }
+        if (c.state == STATE_LEP_FINISHED) {
+            textprintf_centre_ex(reference, font, 401, 201, red, -1, "%s", caption(CAPTION_LEP_HOME));
+            textprintf_centre_ex(reference, font, 400, 300, makecol(0, 0, 0), -1, "%s",
+                                 caption(CAPTION_RETRY_KEY));
         }
         EXPECT_EQ(differences(shown, red, 0, 190, 800, 215), 0) << "state " << c.state;
         EXPECT_EQ(differences(shown, makecol(0, 0, 0), 0, 295, 800, 312), 0) << "state " << c.state;

@@ -112,3 +112,28 @@ TEST(Options, EachCallReadsItsOwnCommandLine)
     EXPECT_EQ(parse({"--mute"}).action, OPTIONS_PLAY);
     EXPECT_EQ(parse({}).action, OPTIONS_PLAY);
 }
+
+TEST(Options, SpeedIsOneOfTheGamesSpeeds)
+{
+    struct Case { std::vector<const char*> words; int speed; const char* problem; };
+    const Case cases[] = {
+        {{}, OPTION_UNSET, ""},
+        {{"--speed", "75"}, 75, ""},
+        {{"--speed=50"}, 50, ""},
+        {{"--speed", "50", "--speed", "100"}, 100, ""},
+        {{"--speed", "60"}, OPTION_UNSET, "invalid speed '60' (100, 75 or 50)"},
+        {{"--speed", "075"}, 75, ""},
+        {{"--speed", "-50"}, OPTION_UNSET, "invalid speed '-50' (100, 75 or 50)"},
+        {{"--speed", "75%"}, OPTION_UNSET, "invalid speed '75%' (100, 75 or 50)"},
+        {{"--speed="}, OPTION_UNSET, "invalid speed '' (100, 75 or 50)"},
+        {{"--speed"}, OPTION_UNSET, "option '--speed' needs a value"},
+    };
+    for (const Case& c : cases) {
+        Options o = parse(c.words);
+        EXPECT_EQ(o.action, *c.problem ? OPTIONS_BAD : OPTIONS_PLAY) << c.problem;
+        EXPECT_STREQ(o.problem, c.problem);
+        if (!*c.problem) {
+            EXPECT_EQ(o.speed, c.speed);
+        }
+    }
+}

@@ -1,12 +1,16 @@
-// The power-saving loop plays the same game as the spinning one: a scripted
-// race in the real main loop, once in each mode, compared step by step: the
-// characters, the camera, the state and the frame shown before each step.
+// The power-saving loop and the slower game speeds play the same game as
+// the spinning loop at full speed: a scripted race in the real main loop,
+// once in each mode, compared step by step: the characters, the camera, the
+// state and the frame shown before each step (but for the line that names a
+// slower speed), and the ticks from one step to the next.
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "Desktop.h"
+#include "GameSpeed.h"
+#include "RaceView.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -15,6 +19,7 @@ struct StepRecord {
     float pirateX, pirateY, lepX, lepY, cameraX;
     int state, countdown;
     unsigned long long frame;
+    int tick;
 
     bool operator==(const StepRecord& o) const
     {
@@ -24,13 +29,16 @@ struct StepRecord {
     }
 };
 
-const int raceSteps = 250;
+const int fullRace = 250;
+int raceSteps = fullRace;
 std::vector<StepRecord> trace;
 
 unsigned long long pageHash(BITMAP* bmp)
 {
     unsigned long long hash = 1469598103934665603ULL;
     for (int y = 0; y < bmp->h; y++) {
+        if (y >= RaceViewPlace::SPEED_Y && y < RaceViewPlace::SPEED_Y + RaceViewPlace::SPEED_H)
+            continue;
         const uint32_t* row = reinterpret_cast<const uint32_t*>(bmp->line[y]);
         for (int x = 0; x < bmp->w; x++)
             hash = (hash ^ row[x]) * 1099511628211ULL;
@@ -43,7 +51,8 @@ unsigned long long pageHash(BITMAP* bmp)
 void recordAndScript()
 {
     trace.push_back({testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(), lep.retX(),
-                     lep.retY(), sx, gameState, countdown, pageHash(page[(curPage + 1) % 2])});
+                     lep.retY(), sx, gameState, countdown, pageHash(page[(curPage + 1) % 2]),
+                     msec});
     int step = int(trace.size());
     key[KEY_RIGHT] = 1;
     key[KEY_UP] = step % 37 < 4;
@@ -55,8 +64,16 @@ void recordAndScript()
 
 class PowerSavingTest : public FlowTest {
 protected:
-    std::vector<StepRecord> race(bool saving)
+    void TearDown() override
     {
+        setGameSpeed(100);
+        FlowTest::TearDown();
+    }
+    std::vector<StepRecord> race(bool saving, int speed = 100, int steps = fullRace,
+                                 int countdownSteps = 10)
+    {
+        setGameSpeed(speed);
+        raceSteps = steps;
         // From the same start each time: a level start leaves the pirate's
         // footing as it was, so he is first put in the air once.
         for (int k = 0; k < KEY_MAX; k++)
@@ -68,7 +85,7 @@ protected:
         std::srand(0);
         gameStart();
         gameState = STATE_RACE;
-        countdown = 10;  // the race itself is what counts here
+        countdown = countdownSteps;  // mostly the race itself is what counts here
         for (BITMAP* p : page)
             clear_to_color(p, 0);
         resetTimers();
@@ -78,20 +95,21 @@ protected:
         powerSaving = saving;
         std::atomic<bool> running{true};
         // The clock ticks only once the loop has drawn, as on a machine that
-        // draws faster than the clock ticks: the spinning loop draws before
-        // each tick, the sleeping one after each step. The sleeping loop's
-        // clock keeps real time, which its sleeps are measured in.
+        // draws faster than the clock ticks: the spinning loop draws twice
+        // in each tick (so a whole pass has seen the tick), the sleeping one
+        // after each step. The sleeping loop's clock keeps real time, which
+        // its sleeps are measured in.
         std::thread timer([&running, saving] {
             long framesSeen = drawnFrames;
             while (running) {
                 for (int wait = 0; running && wait < 100000; wait++) {
-                    if (saving ? drawnFrames >= logicSteps : drawnFrames != framesSeen)
+                    if (saving ? drawnFrames >= logicSteps : drawnFrames >= framesSeen + 2)
                         break;
                     std::this_thread::sleep_for(std::chrono::microseconds(10));
                 }
-                framesSeen = drawnFrames;
                 std::this_thread::sleep_for(std::chrono::microseconds(saving ? 10000 : 200));
                 msec++;
+                framesSeen = drawnFrames;
             }
         });
         mainLoop(nextLogicDeadline(), recordAndScript);
@@ -108,10 +126,18 @@ TEST_F(PowerSavingTest, PlaysTheSameRaceStepByStepAsTheSpinningLoop)
     long spinningFrames = drawnFrames;
     std::vector<StepRecord> saving = race(true);
     long savingFrames = drawnFrames;
+    // At half speed too, where the loop sleeps twice as long between steps
+    // (which it may end a little late, never early).
+    std::vector<StepRecord> halfSpeed = race(true, 50, 60);
+    ASSERT_EQ(halfSpeed.size(), size_t(60));
+    for (int i = 0; i < 60; i++) {
+        ASSERT_TRUE(spinning[i] == halfSpeed[i]) << "half speed, step " << i + 1;
+        ASSERT_GE(halfSpeed[i].tick - (i ? halfSpeed[i - 1].tick : 0), 6) << "step " << i + 1;
+    }
 
-    ASSERT_EQ(spinning.size(), size_t(raceSteps));
-    ASSERT_EQ(saving.size(), size_t(raceSteps));
-    for (int i = 0; i < raceSteps; i++)
+    ASSERT_EQ(spinning.size(), size_t(fullRace));
+    ASSERT_EQ(saving.size(), size_t(fullRace));
+    for (int i = 0; i < fullRace; i++)
         ASSERT_TRUE(spinning[i] == saving[i])
             << "step " << i + 1 << ": pirate " << spinning[i].pirateX << "," << spinning[i].pirateY
             << " / " << saving[i].pirateX << "," << saving[i].pirateY << ", leprechaun "
@@ -120,6 +146,36 @@ TEST_F(PowerSavingTest, PlaysTheSameRaceStepByStepAsTheSpinningLoop)
             << ", frame " << spinning[i].frame << " / " << saving[i].frame;
     EXPECT_EQ(spinning.back().state, STATE_WON) << "the script wins the race";
     // One frame a step when saving, many when spinning.
-    EXPECT_LE(savingFrames, raceSteps + 1);
+    EXPECT_LE(savingFrames, fullRace + 1);
     EXPECT_GT(spinningFrames, savingFrames);
+}
+
+// The slower speeds keep every rule in steps: from a level's start, the same
+// countdown of 150 steps (4.5 s of the clock at full speed, 6 s at 75%, 9 s
+// at 50%) and the same race, step for step, only with 4 or 6 ticks from one
+// step to the next instead of 3.
+TEST_F(PowerSavingTest, SlowerSpeedsPlayTheSameRaceOnlyWithMoreTicksBetweenSteps)
+{
+    struct Case { int speed; int ticks; };
+    const Case cases[] = {{100, 3}, {75, 4}, {50, 6}};
+    const int steps = countdownLength + 100;
+    std::vector<StepRecord> full;
+    for (const Case& c : cases) {
+        std::vector<StepRecord> run = race(false, c.speed, steps, countdownLength);
+        ASSERT_EQ(run.size(), size_t(steps)) << c.speed;
+        if (full.empty())
+            full = run;
+        for (int i = 0; i < steps; i++) {
+            ASSERT_TRUE(full[i] == run[i])
+                << c.speed << "%, step " << i + 1 << ": frame " << full[i].frame << " / "
+                << run[i].frame << ", pirate " << full[i].pirateX << "," << full[i].pirateY
+                << " / " << run[i].pirateX << "," << run[i].pirateY << ", leprechaun "
+                << full[i].lepX << " / " << run[i].lepX << ", state " << full[i].state << " / "
+                << run[i].state;
+            ASSERT_EQ(run[i].tick, (i + 1) * c.ticks) << c.speed << "%, step " << i + 1;
+        }
+        EXPECT_EQ(run[countdownLength - 1].countdown, 0) << c.speed;
+        EXPECT_EQ(run[countdownLength - 1].tick, countdownLength * c.ticks) << c.speed << "%";
+    }
+    EXPECT_GT(full.back().pirateX, 1000) << "the race went on after the countdown";
 }

@@ -4,6 +4,7 @@
 // 8 font.
 #include <cstdlib>
 
+#include "GameSpeed.h"
 #include "RaceView.h"
 #include "flow_fixture.h"
 
@@ -190,6 +191,82 @@ TEST_F(RaceViewTest, CaptionsShowThePauseAndTheLevelInTheCurrentLanguage)
     phrases = french;
     EXPECT_STREQ(caption(CAPTION_PAUSED), "En pause");
     EXPECT_STREQ(caption(CAPTIONS), "");
+}
+
+// Once the leprechaun is home the race is lost: the frame says so at once,
+// where the designed end of a level would, with the key that tries again.
+TEST_F(RaceViewTest, TheLeprechaunsFinishIsToldWithTheKeyThatTriesAgain)
+{
+    struct Case { int state; bool french; bool menu; const char* headline; const char* line; };
+    const Case cases[] = {
+        {STATE_RACE, false, false, nullptr, nullptr},
+        {STATE_LEP_FINISHED, false, false, "The Leprechaun has the gold", "Press R to try again"},
+        {STATE_LEP_FINISHED, true, false, "Le farfadet a l'or", "Pressez R pour essayer encore"},
+        {STATE_LEP_FINISHED, false, true, nullptr, nullptr},
+        {STATE_LOST, false, false, "Too Late! The Leprechaun saved his gold", "Hit Space"},
+    };
+    const int black = makecol(0, 0, 0);
+    const Box headlineRow = {0, RaceViewPlace::LEP_HOME_Y, 800, RaceViewPlace::LEP_HOME_Y + 10};
+    const Box lineRow = {0, RaceViewPlace::RETRY_KEY_Y, 800, RaceViewPlace::RETRY_KEY_Y + 8};
+    for (const Case& c : cases) {
+        phrases = c.french ? french : english;
+        gameState = c.state;
+        ingameMenu = c.menu;
+        paused = c.menu;
+        BITMAP* shown = frame();
+        clear_to_color(without, makecol(255, 0, 255));
+        if (c.headline) {
+            textprintf_centre_ex(without, font, 401, RaceViewPlace::LEP_HOME_Y + 1, red, -1, "%s",
+                                 c.headline);
+            textprintf_centre_ex(without, font, 400, RaceViewPlace::RETRY_KEY_Y, black, -1, "%s",
+                                 c.line);
+        }
+        // Under the menu its scan lines hide the text's red.
+        if (!c.menu) {
+            EXPECT_EQ(count(shown, red, headlineRow), count(without, red, headlineRow))
+                << c.state << (c.french ? " fr" : "");
+            EXPECT_EQ(count(shown, black, lineRow), count(without, black, lineRow))
+                << c.state << (c.french ? " fr" : "");
+        } else {
+            EXPECT_EQ(count(shown, red, headlineRow), 0);
+        }
+    }
+    phrases = english;
+}
+
+// A slower game speed is named under the heads-up line, in its colours, and
+// changes nothing else of the frame.
+TEST_F(RaceViewTest, ASlowerSpeedIsNamedUnderTheHeadsUpLine)
+{
+    struct Case { int speed; bool french; int countdown; const char* text; };
+    const Case cases[] = {
+        {100, false, 0, nullptr},
+        {75, false, 0, "Game speed 75%"},
+        {50, true, 120, "Vitesse du jeu 50%"},
+    };
+    const int orange = makecol(200, 125, 0);
+    const Box speedRows = {0, RaceViewPlace::SPEED_Y, 545,
+                           RaceViewPlace::SPEED_Y + RaceViewPlace::SPEED_H};
+    loadLevel(true);
+    for (const Case& c : cases) {
+        phrases = c.french ? french : english;
+        countdown = c.countdown;
+        setGameSpeed(100);
+        blit(frame(), without, 0, 0, 0, 0, 800, 600);
+        setGameSpeed(c.speed);
+        BITMAP* shown = frame();
+        setGameSpeed(100);
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++)
+                ASSERT_TRUE(speedRows.holds(x, y) || getpixel(shown, x, y) == getpixel(without, x, y))
+                    << x << ", " << y;
+        clear_to_color(without, makecol(255, 0, 255));
+        if (c.text)
+            textprintf_ex(without, font, RaceViewPlace::SPEED_X + 1, RaceViewPlace::SPEED_Y + 1,
+                          orange, -1, "%s", c.text);
+        EXPECT_EQ(count(shown, orange, speedRows), count(without, orange, speedRows)) << c.speed;
+    }
+    phrases = english;
 }
 
 TEST_F(RaceViewTest, DrawingTheAdditionsLeavesTheRandomSequenceAlone)

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "Desktop.h"
+#include "GameSpeed.h"
 #include "Settings.h"
 
 struct TextCase {
@@ -85,6 +87,32 @@ TEST(Settings, WindowScale)
         EXPECT_EQ(settingsFromText(c.text, int(std::strlen(c.text)), &s, &problem), c.sound)
             << c.text;
         EXPECT_EQ(s.windowScale, c.scale) << c.text;
+    }
+}
+
+TEST(Settings, GameSpeedIsOneOfTheThreeSpeeds)
+{
+    struct Case { const char* text; bool sound; int speed; };
+    const Case cases[] = {
+        {"", true, 100},
+        {"game_speed = 75\n", true, 75},
+        {"game_speed = 50\n", true, 50},
+        {"game_speed = 100\n", true, 100},
+        {"game_speed = 60\n", false, 100},
+        {"game_speed = 25\n", false, 100},
+        {"game_speed = 150\n", false, 100},
+        {"game_speed = slow\n", false, 100},
+        {"language = fr\ngame_speed = 75%\n", false, 100},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        std::string problem;
+        EXPECT_EQ(settingsFromText(c.text, int(std::strlen(c.text)), &s, &problem), c.sound)
+            << c.text;
+        EXPECT_EQ(s.gameSpeed, c.speed) << c.text;
+        if (!c.sound) {
+            EXPECT_NE(problem.find("game_speed is '"), std::string::npos) << problem;
+        }
     }
 }
 
@@ -178,6 +206,7 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     chosen.effectsVolume = 0;
     chosen.powerSaving = true;
     chosen.windowScale = 2;
+    chosen.gameSpeed = 50;
     std::string problem;
     ASSERT_TRUE(saveSettings(path, chosen, SETTING_LANGUAGE, &problem)) << problem;
     Settings read;
@@ -188,8 +217,10 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     EXPECT_EQ(read.effectsVolume, 0);
     EXPECT_TRUE(read.powerSaving);
     EXPECT_EQ(read.windowScale, 2);
+    EXPECT_EQ(read.gameSpeed, 50);
     EXPECT_EQ(fileText(path), "language = fr\nfullscreen = 1\nmusic_volume = 17\n"
-                              "effects_volume = 0\npower_saving = 1\nwindow_scale = 2\nghost = 1\n");
+                              "effects_volume = 0\npower_saving = 1\nwindow_scale = 2\nghost = 1\n"
+                              "game_speed = 50\n");
     rmdir((dir + "/ransomrun").c_str());
     EXPECT_NE(rmdir((dir + "/ransomrun").c_str()), 0) << "no new file is left beside it";
 }
@@ -209,7 +240,7 @@ TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
     const Case cases[] = {
         {"no file: every key", nullptr, SETTING_LANGUAGE,
          "language = fr\nfullscreen = 0\nmusic_volume = 40\neffects_volume = 200\n"
-         "power_saving = 0\nwindow_scale = 0\nghost = 1\n"},
+         "power_saving = 0\nwindow_scale = 0\nghost = 1\ngame_speed = 100\n"},
         {"another game's keys stay", "language = en\nfullscreen = 1\nmusic_volume = 9\n",
          SETTING_LANGUAGE, "language = fr\nfullscreen = 1\nmusic_volume = 9\n"},
         {"nothing changed: the file as it was", "fullscreen = 1\n", 0, "fullscreen = 1\n"},
@@ -264,6 +295,33 @@ TEST_F(SettingsFile, TwoGamesSharingTheFileKeepBothChanges)
     EXPECT_TRUE(read.french);
     EXPECT_TRUE(read.fullscreen);
     EXPECT_EQ(read.musicVolume, 90);
+}
+
+// A speed chosen in the game (the Options screen's row) holds at once and
+// is kept in the file; one that is not offered changes nothing. Run in a
+// child: reading the command line makes the game keep its settings.
+static void chooseSpeedsAndExit(const std::string& dir, const std::string& path)
+{
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    char name[] = "ransomrun";
+    char* argv[] = {name, nullptr};
+    int status = 0;
+    startFromCommandLine(1, argv, &status);
+    chooseGameSpeed(75);
+    chooseGameSpeed(60);
+    Settings read;
+    std::string problem;
+    bool kept = loadSettings(path, &read, &problem) && read.gameSpeed == 75;
+    // The child has a scratch directory of its own to leave clean.
+    std::remove(path.c_str());
+    rmdir((dir + "/ransomrun").c_str());
+    rmdir(dir.c_str());
+    std::exit(kept && gameSpeed() == 75 ? 0 : 1);
+}
+
+TEST_F(SettingsFile, AGameSpeedChosenInTheGameIsKept)
+{
+    EXPECT_EXIT(chooseSpeedsAndExit(dir, path), testing::ExitedWithCode(0), "");
 }
 
 // A file that is there but cannot be read is the player's, whatever it

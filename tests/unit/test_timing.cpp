@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "GameSpeed.h"
 #include "main.h"
 
 class TimingTest : public testing::Test {
@@ -124,6 +125,22 @@ TEST_F(TimingTest, StepsFallDueEveryThreeTicksAtAnyUptime)
     };
     for (const Case& c : cases)
         EXPECT_EQ(stepGaps(c.startTick, 10), std::vector<int>(10, 3)) << c.name;
+}
+
+// A slower game speed spaces the steps 4 or 6 ticks apart, across the wrap
+// of msec too.
+TEST_F(TimingTest, StepsFallDueEveryFourOrSixTicksAtTheSlowerSpeeds)
+{
+    struct Case { int speed; int ticks; };
+    const Case cases[] = {{100, 3}, {75, 4}, {50, 6}};
+    for (const Case& c : cases) {
+        setGameSpeed(c.speed);
+        EXPECT_EQ(stepGaps(0, 10), std::vector<int>(10, c.ticks)) << c.speed;
+        EXPECT_EQ(stepGaps(INT_MAX - 10, 10), std::vector<int>(10, c.ticks)) << c.speed;
+    }
+    setGameSpeed(60);
+    EXPECT_EQ(gameSpeed(), 50) << "a speed that is not offered changes nothing";
+    setGameSpeed(100);
 }
 
 // The designed deadline, msec + 3.3333335 kept as a float and truncated, falls

@@ -1,0 +1,109 @@
+// R once the leprechaun is home: it restarts the level as the in-game menu's
+// Restart Level does, in that state only, once per press. Over the fixture's
+// flat level, where standing still lets the leprechaun finish first.
+#include "flow_fixture.h"
+
+namespace {
+
+// What a restart sets up, and what the step after it has done.
+struct Snapshot {
+    int state, level, countdown;
+    bool paused, menu;
+    float pirateX, pirateY, pirateVx, lepX, lepY, cameraX, scroll;
+
+    bool operator==(const Snapshot& o) const
+    {
+        return state == o.state && level == o.level && countdown == o.countdown &&
+               paused == o.paused && menu == o.menu && pirateX == o.pirateX &&
+               pirateY == o.pirateY && pirateVx == o.pirateVx && lepX == o.lepX &&
+               lepY == o.lepY && cameraX == o.cameraX && scroll == o.scroll;
+    }
+};
+
+Snapshot snapshot()
+{
+    return {gameState, curLevel, countdown, paused, ingameMenu,
+            testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(),
+            testActor.retVel().retXAsPos(), lep.retX(), lep.retY(), sx, scrollSpeed};
+}
+
+} // namespace
+
+class RetryKeyTest : public FlowTest {
+protected:
+    // Stands still from the go until the leprechaun is home.
+    void letTheLeprechaunFinish()
+    {
+        countdown = 0;
+        for (int step = 0; step < 3000 && gameState != STATE_LEP_FINISHED; step++)
+            stepWith({});
+        ASSERT_EQ(gameState, STATE_LEP_FINISHED);
+    }
+    bool restarted() { return gameState == STATE_RACE && countdown == countdownLength - 1; }
+};
+
+TEST_F(RetryKeyTest, RestartsTheLevelExactlyAsTheMenusRestartLevel)
+{
+    curLevel = 3;
+    gameStart();
+    letTheLeprechaunFinish();
+    stepWith({});
+    stepWith({KEY_R});
+    Snapshot byKey = snapshot();
+
+    gameStart();
+    gameState = STATE_RACE;
+    letTheLeprechaunFinish();
+    stepWith({});
+    stepWith({KEY_ESC});
+    stepWith({});
+    stepWith({KEY_DOWN});
+    stepWith({});
+    stepWith({KEY_ENTER});
+    Snapshot byMenu = snapshot();
+
+    EXPECT_TRUE(byKey == byMenu);
+    EXPECT_EQ(byKey.level, 3);
+    EXPECT_TRUE(restarted());
+    EXPECT_FALSE(byKey.paused || byKey.menu);
+}
+
+TEST_F(RetryKeyTest, ActsOnlyOnceTheLeprechaunIsHomeAndNotUnderTheMenu)
+{
+    struct Case { const char* name; int state; bool paused; bool menu; bool restarts; };
+    const Case cases[] = {
+        {"race under way", STATE_RACE, false, false, false},
+        {"won", STATE_WON, false, false, false},
+        {"leprechaun home", STATE_LEP_FINISHED, false, false, true},
+        {"leprechaun home, paused", STATE_LEP_FINISHED, true, false, true},
+        {"leprechaun home, menu up", STATE_LEP_FINISHED, true, true, false},
+        {"lost", STATE_LOST, false, false, false},
+    };
+    for (const Case& c : cases) {
+        gameStart();
+        countdown = 0;
+        stepWith({KEY_RIGHT});
+        stepWith({});
+        gameState = c.state;
+        paused = c.paused;
+        ingameMenu = c.menu;
+        stepWith({KEY_R});
+        EXPECT_EQ(restarted(), c.restarts) << c.name;
+        if (!c.restarts) {
+            EXPECT_EQ(gameState, c.state) << c.name;
+        }
+        stepWith({});
+    }
+}
+
+TEST_F(RetryKeyTest, RHeldSinceBeforeTheFinishMustBePressedAnew)
+{
+    countdown = 0;
+    stepWith({KEY_R});
+    gameState = STATE_LEP_FINISHED;
+    stepWith({KEY_R});
+    EXPECT_EQ(gameState, STATE_LEP_FINISHED) << "held since the race was on";
+    stepWith({});
+    stepWith({KEY_R});
+    EXPECT_TRUE(restarted()) << "pressed anew";
+}
