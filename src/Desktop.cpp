@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Input.h"
 #include "Options.h"
 #include "Settings.h"
 #include "main.h"
@@ -65,6 +66,7 @@ static bool levelReadable(const char* path)
 
 static void keepSettings()
 {
+    kept.controls = controlTexts();
     std::string problem;
     if (!saveSettings(settingsPath(), kept, &problem))
         complain("settings not saved to " + settingsPath() + ": " + problem);
@@ -128,6 +130,8 @@ static void loadKeptSettings()
     fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
+    if (!applyControlTexts(kept.controls, &problem))
+        complain("settings file " + path + ": " + problem + "; the default keys are used");
 }
 
 // ---------------------------------------------------------------------------
@@ -293,6 +297,17 @@ void languageSwitched()
     keepSettings();
 }
 
+Settings& keptSettings()
+{
+    return kept;
+}
+
+void keepChangedSettings()
+{
+    if (settingsInUse)
+        keepSettings();
+}
+
 static bool levelUnderWay()
 {
     return gameState >= STATE_RACE && gameState <= STATE_LOST;
@@ -300,15 +315,13 @@ static bool levelUnderWay()
 
 void desktopStep()
 {
-    static bool f11Pressed = false;
-    static bool mPressed = false;
-    if (pressedAnew(KEY_F11, f11Pressed) && switchScreenMode(!fullscreen)) {
+    if (latchedPress(LATCH_FULLSCREEN, {ACTION_FULLSCREEN}) && switchScreenMode(!fullscreen)) {
         if (settingsInUse) {
             kept.fullscreen = fullscreen;
             keepSettings();
         }
     }
-    if (pressedAnew(KEY_M, mPressed))
+    if (latchedPress(LATCH_MUTE, {ACTION_MUTE}))
         switchMute();
     // As P would pause it; it stays paused until the player presses P.
     if (focusLost.exchange(false) && levelUnderWay() && !paused)

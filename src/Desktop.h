@@ -32,6 +32,13 @@ void languageSwitched();
 // Once per logic step, whatever the game state: F11, M and the focus.
 void desktopStep();
 
+// The settings as kept, for the Options screen to change; after a change
+// keepChangedSettings saves them (with the player's bindings) where the game
+// keeps its settings.
+struct Settings;
+Settings& keptSettings();
+void keepChangedSettings();
+
 // Full screen or back to the window; false, still in a window, where the
 // display has no 800 by 600 full screen.
 bool switchScreenMode(bool fullscreen);

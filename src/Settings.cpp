@@ -53,13 +53,24 @@ static bool readLanguage(bool* french, std::string* problem)
     return false;
 }
 
+static bool readControls(std::vector<std::pair<std::string, std::string>>* controls)
+{
+    const char** names = nullptr;
+    int count = list_config_entries("controls", &names);
+    for (int i = 0; i < count; i++)
+        controls->emplace_back(names[i], get_config_string("controls", names[i], ""));
+    free_config_entries(&names);
+    return true;
+}
+
 static bool readCurrentConfig(Settings* settings, std::string* problem)
 {
     return readLanguage(&settings->french, problem) &&
            readSwitch("fullscreen", &settings->fullscreen, problem) &&
            readNumber("music_volume", 0, 255, &settings->musicVolume, problem) &&
            readNumber("effects_volume", 0, 255, &settings->effectsVolume, problem) &&
-           readSwitch("power_saving", &settings->powerSaving, problem);
+           readSwitch("power_saving", &settings->powerSaving, problem) &&
+           readControls(&settings->controls);
 }
 
 bool settingsFromText(const char* text, int length, Settings* settings, std::string* problem)
@@ -155,6 +166,8 @@ bool saveSettings(const std::string& path, const Settings& settings, std::string
     set_config_int(nullptr, "music_volume", settings.musicVolume);
     set_config_int(nullptr, "effects_volume", settings.effectsVolume);
     set_config_int(nullptr, "power_saving", settings.powerSaving);
+    for (const auto& control : settings.controls)
+        set_config_string("controls", control.first.c_str(), control.second.c_str());
     flush_config_file();
     pop_config_state();
     // Allegro does not report a failed write: the new file must be there,

@@ -4,6 +4,8 @@
 #define SETTINGS_H
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct Settings {
     bool french = false;      // language: en or fr
@@ -11,6 +13,9 @@ struct Settings {
     int musicVolume = 130;    // music_volume: 0 to 255
     int effectsVolume = 200;  // effects_volume: 0 to 255
     bool powerSaving = false; // power_saving: 0 or 1
+    // The [controls] section as written: each action's word and the names
+    // of its bindings, read and checked by the input layer.
+    std::vector<std::pair<std::string, std::string>> controls;
 };
 
 // Settings from the text of a settings file. A key left out keeps its

@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "Input.h"
+
 static void releaseAllKeys()
 {
     for (int k = 0; k < KEY_MAX; k++)
@@ -9,18 +11,7 @@ static void releaseAllKeys()
 void releaseLatches()
 {
     releaseAllKeys();
-    int state = gameState;
-    bool wasPaused = paused;
-    bool menuUp = ingameMenu;
-    menuLogic();
-    ingameMenuLogic();
-    moveStory();
-    moveWin();
-    paused = true;  // frozen: the step only sees that P and ESC are up
-    logicLoop();
-    paused = wasPaused;
-    ingameMenu = menuUp;
-    gameState = state;
+    resetLatches();
 }
 
 void ShellTest::SetUp()
