@@ -7,11 +7,23 @@
 #include <strings.h>
 
 // ---------------------------------------------------------------------------
-// Taps
+// Key events between steps
 
-// Set by Allegro's input thread for every key that goes down; taken at the
-// start of each logic step.
-static std::atomic<bool> pressedSinceStep[KEY_MAX];
+// Allegro's input thread hands every key press and release to the callback;
+// they queue here (one writer, the main loop the one reader) and are taken
+// at the start of each logic step. A release is the scancode with 0x80 set.
+static const unsigned EVENT_QUEUE = 512;
+static std::atomic<unsigned char> eventQueue[EVENT_QUEUE];
+static std::atomic<unsigned> eventsWritten{0};
+static unsigned eventsRead = 0;
+
+// The events taken at this step's start, and each key's real state at the
+// previous step's start; the replay of one from the other tells whether a
+// set of keys was all up at some moment between the two steps.
+static unsigned char stepEvents[EVENT_QUEUE];
+static int stepEventCount = 0;
+static bool keyDownAtLastStep[KEY_MAX];
+static bool keyDownAtThisStep[KEY_MAX];
 // Presses taken at this step's start whose key was already up again.
 static bool tappedThisStep[KEY_MAX];
 static bool keyHeldAtLastStep[KEY_MAX];
@@ -19,18 +31,38 @@ static bool keyHeldAtThisStep[KEY_MAX];
 static bool actionHeldAtLastStep[ACTION_COUNT];
 static bool actionHeldAtThisStep[ACTION_COUNT];
 
-static void onKeyEvent(int scancode)
+// Called on Allegro's input thread. The keyboard's own repeats of a held key
+// come as presses too; they are no new press.
+void inputKeyEvent(int event)
 {
-    if (!(scancode & 0x80) && scancode > 0 && scancode < KEY_MAX)
-        pressedSinceStep[scancode] = true;
+    static bool down[KEY_MAX];
+    int scancode = event & 0x7f;
+    bool press = !(event & 0x80);
+    if (scancode <= 0 || scancode >= KEY_MAX || down[scancode] == press)
+        return;
+    down[scancode] = press;
+    unsigned written = eventsWritten.load(std::memory_order_relaxed);
+    if (written - eventsRead >= EVENT_QUEUE)
+        return;  // a step ago hundreds of keys went: the rest are dropped
+    eventQueue[written % EVENT_QUEUE].store(static_cast<unsigned char>(event), std::memory_order_relaxed);
+    eventsWritten.store(written + 1, std::memory_order_release);
 }
-END_OF_STATIC_FUNCTION(onKeyEvent)
+END_OF_FUNCTION(inputKeyEvent)
 
 void installInput()
 {
-    LOCK_VARIABLE(pressedSinceStep);
-    LOCK_FUNCTION(onKeyEvent);
-    keyboard_lowlevel_callback = onKeyEvent;
+    LOCK_VARIABLE(eventQueue);
+    LOCK_VARIABLE(eventsWritten);
+    LOCK_FUNCTION(inputKeyEvent);
+    keyboard_lowlevel_callback = inputKeyEvent;
+}
+
+static void takeStepEvents()
+{
+    unsigned written = eventsWritten.load(std::memory_order_acquire);
+    stepEventCount = 0;
+    for (; eventsRead != written; eventsRead++)
+        stepEvents[stepEventCount++] = eventQueue[eventsRead % EVENT_QUEUE].load(std::memory_order_relaxed);
 }
 
 // A key down in Allegro's array has been seen: its press is no tap.
@@ -45,8 +77,16 @@ static bool keyHeld(int scancode)
 
 void inputStep()
 {
+    takeStepEvents();
+    for (int k = 1; k < KEY_MAX; k++)
+        tappedThisStep[k] = false;
+    for (int i = 0; i < stepEventCount; i++)
+        if (!(stepEvents[i] & 0x80))
+            tappedThisStep[stepEvents[i]] = true;
     for (int k = 1; k < KEY_MAX; k++) {
-        tappedThisStep[k] = pressedSinceStep[k].exchange(false) && !key[k];
+        tappedThisStep[k] = tappedThisStep[k] && !key[k];
+        keyDownAtLastStep[k] = keyDownAtThisStep[k];
+        keyDownAtThisStep[k] = key[k];
         keyHeldAtLastStep[k] = keyHeldAtThisStep[k];
         keyHeldAtThisStep[k] = keyHeld(k);
     }
@@ -158,6 +198,45 @@ bool bindingsAreDefault()
 static_assert(LATCH_VICTORY == 3, "the victory screen's latch starts set");
 static bool latches[LATCH_COUNT] = {false, false, false, true};
 
+static bool boundTo(int scancode, std::initializer_list<Action> actions)
+{
+    for (Action action : actions)
+        for (const Binding& binding : bindings[action])
+            if (binding.kind == BINDING_KEY && binding.code == scancode)
+                return true;
+    return false;
+}
+
+// Replays the keys' events since the last step from their state then: true
+// when at some moment all of the actions' keys were up, which clears a latch
+// as a step at that moment would have.
+static bool allUpSinceLastStep(std::initializer_list<Action> actions)
+{
+    bool moved = false;
+    for (int i = 0; i < stepEventCount && !moved; i++)
+        moved = boundTo(stepEvents[i] & 0x7f, actions);
+    if (!moved)
+        return false;  // the keys as they were at the last step
+    int down = 0;
+    for (int k = 1; k < KEY_MAX; k++)
+        down += keyDownAtLastStep[k] && boundTo(k, actions);
+    if (down == 0)
+        return true;
+    bool keyDown[KEY_MAX];
+    std::memcpy(keyDown, keyDownAtLastStep, sizeof keyDown);
+    for (int i = 0; i < stepEventCount; i++) {
+        int scancode = stepEvents[i] & 0x7f;
+        bool press = !(stepEvents[i] & 0x80);
+        if (!boundTo(scancode, actions) || keyDown[scancode] == press)
+            continue;
+        keyDown[scancode] = press;
+        down += press ? 1 : -1;
+        if (down == 0)
+            return true;
+    }
+    return false;
+}
+
 bool latchedPress(Latch latch, std::initializer_list<Action> actions)
 {
     bool anyHeld = false;
@@ -167,6 +246,8 @@ bool latchedPress(Latch latch, std::initializer_list<Action> actions)
         latches[latch] = false;
         return false;
     }
+    if (latches[latch] && allUpSinceLastStep(actions))
+        latches[latch] = false;
     if (latches[latch])
         return false;
     latches[latch] = true;

@@ -57,6 +57,8 @@ const int BINDINGS_PER_ACTION = 2;
 
 // Hooks Allegro's low-level keyboard callback; after install_keyboard.
 void installInput();
+// What that callback is given: a scancode pressed, or released with 0x80.
+void inputKeyEvent(int event);
 
 // Once at the start of every logic step: the taps since the last step become
 // visible for this one, and "pressed anew" is worked out.
