@@ -316,7 +316,7 @@ static void drawScreen(BITMAP* bmp)
                           makecol(200, 0, 0), -1);
     else if (!message.empty())
         textout_centre_ex(bmp, dataFont(FNT_SMALL), message.c_str(), 400, bottom,
-                          makecol(200, 0, 0), -1);
+                          makecol(180, 60, 0), -1);
     textout_centre_ex(bmp, dataFont(FNT_SMALL), optionsText(TEXT_HELP), 400, PANEL_BOTTOM - 26,
                       makecol(60, 60, 60), -1);
 }
