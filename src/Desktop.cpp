@@ -308,6 +308,21 @@ void keepChangedSettings()
         keepSettings();
 }
 
+void readWindowEvents()
+{
+    if (_xwin.display)
+        _xwin_handle_input();
+}
+
+void sendFrame()
+{
+    if (!_xwin.display)
+        return;
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
 static bool levelUnderWay()
 {
     return gameState >= STATE_RACE && gameState <= STATE_LOST;

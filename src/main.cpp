@@ -362,6 +362,7 @@ void mainLoop(int next, void (*afterStep)())
                 restUntilDue(next);
             continue;
         }
+        readWindowEvents();
         inputStep();
         if (!optionsScreenOpen())
             desktopStep();
@@ -654,6 +655,7 @@ void pageFlipping()
         show_video_bitmap(backgr);
     else if (screen)
         blit(backgr, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    sendFrame();
     curPage = (curPage + 1) % 2;
     backgr = page[curPage];
 }
