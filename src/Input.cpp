@@ -3,8 +3,14 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+#include "OptionsScreen.h"
+#include "Pads.h"
+#include "main.h"
 
 // ---------------------------------------------------------------------------
 // Key events between steps
@@ -55,6 +61,7 @@ void installInput()
     LOCK_VARIABLE(eventsWritten);
     LOCK_FUNCTION(inputKeyEvent);
     keyboard_lowlevel_callback = inputKeyEvent;
+    installPads();
 }
 
 static void takeStepEvents()
@@ -75,8 +82,36 @@ static bool keyHeld(int scancode)
     return tappedThisStep[scancode];
 }
 
+// Where the pad's south button jumps, and where it goes on, as the screen
+// stood when the step began: a race won in this step shows its prompt to the
+// next one, so the button that jumped over the line does not also go on.
+static bool racing = false;
+static bool atAPrompt = false;
+
+static void padsWithTheScreen()
+{
+    static int lastScreen = -100;
+    int screen = gameState * 4 + ingameMenu * 2 + optionsScreenOpen();
+    // A pad's button held when the screen changes acts on the new one only
+    // after it has been released.
+    if (screen != lastScreen)
+        padButtonsStale();
+    lastScreen = screen;
+    bool levelDecided = (gameState == STATE_WON || gameState == STATE_LOST) && !ingameMenu;
+    racing = (gameState == STATE_RACE || gameState == STATE_LEP_FINISHED) && !ingameMenu &&
+             !optionsScreenOpen();
+    atAPrompt = !optionsScreenOpen() &&
+                (gameState == STATE_STORY || gameState == STATE_VICTORY || levelDecided);
+    // A pad pulled out during a level pauses it, as losing the focus does.
+    bool levelUnderWay = gameState >= STATE_RACE && gameState <= STATE_LOST;
+    if (padPulledOut() && levelUnderWay)
+        paused = true;
+}
+
 void inputStep()
 {
+    padsStep();
+    padsWithTheScreen();
     takeStepEvents();
     for (int k = 1; k < KEY_MAX; k++)
         tappedThisStep[k] = false;
@@ -99,6 +134,11 @@ void inputStep()
 bool keyPressedAnew(int scancode)
 {
     return keyHeldAtThisStep[scancode] && !keyHeldAtLastStep[scancode];
+}
+
+int freshButton()
+{
+    return freshPadButton();
 }
 
 int freshKey()
@@ -134,7 +174,28 @@ static Binding bindings[ACTION_COUNT][BINDINGS_PER_ACTION] = {
 
 static bool bindingHeld(const Binding& binding)
 {
+    if (binding.kind == BINDING_BUTTON)
+        return padButton(binding.code);
     return binding.kind == BINDING_KEY && keyHeld(binding.code);
+}
+
+// The pad's own layout, beside the player's bindings: stick and d-pad move,
+// south (A) jumps in a race, chooses in a menu and goes on at a prompt, east
+// (B) and Start are Esc, Select pauses, north (Y) opens the Options.
+static bool padLayoutHeld(Action action)
+{
+    switch (action) {
+    case ACTION_LEFT: return padDirection(PAD_LEFT);
+    case ACTION_RIGHT: return padDirection(PAD_RIGHT);
+    case ACTION_UP: return padDirection(PAD_UP) || (racing && padButton(PAD_SOUTH));
+    case ACTION_DOWN: return padDirection(PAD_DOWN);
+    case ACTION_CONFIRM: return padButton(PAD_SOUTH);
+    case ACTION_CONTINUE: return atAPrompt && padButton(PAD_SOUTH);
+    case ACTION_MENU: return padButton(PAD_EAST) || padButton(PAD_START);
+    case ACTION_PAUSE: return padButton(PAD_SELECT);
+    case ACTION_OPTIONS: return padButton(PAD_NORTH);
+    default: return false;
+    }
 }
 
 bool actionHeld(Action action)
@@ -142,7 +203,7 @@ bool actionHeld(Action action)
     for (const Binding& binding : bindings[action])
         if (bindingHeld(binding))
             return true;
-    return false;
+    return padPresent() && padLayoutHeld(action);
 }
 
 bool actionPressedAnew(Action action)
@@ -326,6 +387,8 @@ std::string bindingName(Binding binding)
 {
     if (binding.kind == BINDING_KEY)
         return keyName(binding.code);
+    if (binding.kind == BINDING_BUTTON)
+        return "Button " + std::to_string(binding.code + 1);
     return "";
 }
 
@@ -360,8 +423,22 @@ static std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+static bool buttonFromName(const std::string& name, Binding* binding)
+{
+    int number = 0;
+    char rest = 0;
+    if (std::sscanf(name.c_str(), "Button %d%c", &number, &rest) != 1 || number < 1 ||
+        number > 32 || name != "Button " + std::to_string(number))
+        return false;
+    binding->kind = BINDING_BUTTON;
+    binding->code = number - 1;
+    return true;
+}
+
 static bool bindingFromName(const std::string& name, Binding* binding)
 {
+    if (buttonFromName(name, binding))
+        return true;
     int scancode = keyFromName(name.c_str());
     if (scancode < 0)
         return false;

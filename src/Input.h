@@ -41,8 +41,9 @@ enum Latch {
     LATCH_COUNT
 };
 
-// What a binding names: nothing, a key (an Allegro scancode).
-enum BindingKind { BINDING_NONE, BINDING_KEY };
+// What a binding names: nothing, a key (an Allegro scancode), a pad's
+// button (numbered from 0, named from 1).
+enum BindingKind { BINDING_NONE, BINDING_KEY, BINDING_BUTTON };
 
 struct Binding {
     BindingKind kind = BINDING_NONE;
@@ -78,8 +79,9 @@ void resetLatches();
 void setAllLatches();
 
 // A key held at this step that was up at the previous one, or -1; for
-// choosing a binding.
+// choosing a binding. The same for a pad's buttons.
 int freshKey();
+int freshButton();
 bool keyPressedAnew(int scancode);
 
 // Bindings.

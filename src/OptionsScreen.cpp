@@ -14,7 +14,7 @@
 static const char* const optionsTexts[OPTIONS_TEXTS][2] = {
     {"Options", "Options"},
     {"%s: options and keys", "%s : options et touches"},
-    {"Press a key (Esc cancels)", "Pressez une touche (Esc annule)"},
+    {"Press a key or a pad's button (Esc cancels)", "Pressez une touche ou un bouton (Esc annule)"},
     {"%s is already used by %s", "%s sert deja a %s"},
     {"Reset to defaults", "Revenir aux touches d'origine"},
     {"Back", "Retour"},
@@ -157,12 +157,15 @@ static void takeKey(Action action)
         message.clear();
         return;
     }
-    int scancode = freshKey();
-    if (scancode < 0)
-        return;
     Binding chosen;
     chosen.kind = BINDING_KEY;
-    chosen.code = scancode;
+    chosen.code = freshKey();
+    if (chosen.code < 0) {
+        chosen.kind = BINDING_BUTTON;
+        chosen.code = freshButton();
+    }
+    if (chosen.code < 0)
+        return;
     waitingForKey = false;
     Action user = bindingUser(chosen, action);
     if (user != ACTION_COUNT) {
