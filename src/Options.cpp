@@ -18,7 +18,8 @@ const char* const usageText =
     "  --version          show the version and exit\n"
     "\n"
     "Keys: arrows run and jump, P pauses, Esc opens the in-game menu,\n"
-    "F11 switches between window and full screen, M mutes and unmutes.\n"
+    "F11 switches between window and full screen, M mutes and unmutes,\n"
+    "O opens the Options screen, where every key can be changed.\n"
     "Settings are kept in $XDG_CONFIG_HOME/ransomrun/settings.cfg\n"
     "(~/.config/ransomrun/settings.cfg by default); an option wins over them\n"
     "for one run and is not saved.\n";
