@@ -1,6 +1,7 @@
 // The input layer between two logic steps: key events as Allegro's input
 // thread hands them over, the menus and the level reading them at the step.
 #include "Input.h"
+#include "Settings.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -177,6 +178,32 @@ TEST_F(InputTest, EveryKeyNameReadsBackAsItsKey)
             EXPECT_EQ(keyFromName(keyName(k)), k) << keyName(k);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The player's keys in the settings file: read from their section, and a
+// save that changed them writes the section whole, the rest kept as it was.
+TEST(ControlsInSettings, AChangedSectionIsWrittenWholeAndEverythingElseKept)
+{
+    const std::string onDisk =
+        "language = fr\n# my own note\n[controls]\njump = W\nleft = A\n[other]\nx = 1\n";
+    Settings read;
+    std::string problem;
+    ASSERT_TRUE(settingsFromText(onDisk.data(), int(onDisk.size()), &read, &problem)) << problem;
+    ASSERT_EQ(read.controls.size(), 2u);
+    EXPECT_EQ(read.controls[0], std::make_pair(std::string("jump"), std::string("W")));
+
+    EXPECT_EQ(mergedSettingsText(&onDisk, read, 0), onDisk);
+    Settings chosen = read;
+    chosen.controls = {{"jump", "Up, W"}};
+    unsigned changed = changedSettingKeys(read, chosen);
+    EXPECT_EQ(changed, unsigned(SETTING_CONTROLS));
+    std::string merged = mergedSettingsText(&onDisk, chosen, changed);
+    EXPECT_EQ(merged,
+              "language = fr\n# my own note\n[other]\nx = 1\n\n[controls]\njump = Up, W\n");
 }
 
 } // namespace
