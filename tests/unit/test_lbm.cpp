@@ -103,15 +103,15 @@ Bytes lbmFile(bool chunky, bool packed, int planes, int w, int h, const std::vec
     return "FORM" + big32(static_cast<uint32_t>(form.size())) + form;
 }
 
-// A 13 by 3 picture: every level colour, a run of clouds and a finish line.
-std::vector<int> samplePixels()
+// A w by 3 picture: every level colour, a run of clouds and a finish line.
+std::vector<int> samplePixels(int w = 13)
 {
-    std::vector<int> pixels(13 * 3, 0);
-    for (int x = 0; x < 13; x++)
-        pixels[2 * 13 + x] = 1;
+    std::vector<int> pixels(w * 3, 0);
+    for (int x = 0; x < w; x++)
+        pixels[2 * w + x] = 1;
     for (int i = 0; i < 9; i++)
-        pixels[13 + i] = i;
-    pixels[12] = 2;
+        pixels[w + i] = i;
+    pixels[w - 1] = 2;
     return pixels;
 }
 
@@ -124,10 +124,14 @@ std::string writeFile(const ScratchDirectory& dir, const std::string& name, cons
     return path;
 }
 
+// Interleaved pictures 13 wide end a row inside a byte; chunky ones are 14
+// wide, since Allegro's reader copies a PBM row's pad byte into the picture
+// and writes past an odd-width one.
 struct LbmCase {
     const char* name;
     bool chunky, packed;
     int planes;
+    int w;
 };
 
 std::ostream& operator<<(std::ostream& out, const LbmCase& c)
@@ -136,11 +140,11 @@ std::ostream& operator<<(std::ostream& out, const LbmCase& c)
 }
 
 const LbmCase LBM_CASES[] = {
-    {"ILBM of 4 planes, stored", false, false, 4},
-    {"ILBM of 4 planes, ByteRun1", false, true, 4},
-    {"ILBM of 8 planes, ByteRun1", false, true, 8},
-    {"PBM, stored", true, false, 8},
-    {"PBM, ByteRun1", true, true, 8},
+    {"ILBM of 4 planes, stored", false, false, 4, 13},
+    {"ILBM of 4 planes, ByteRun1", false, true, 4, 13},
+    {"ILBM of 8 planes, ByteRun1", false, true, 8, 13},
+    {"PBM, stored", true, false, 8, 14},
+    {"PBM, ByteRun1", true, true, 8, 14},
 };
 
 class LbmPicture : public testing::TestWithParam<LbmCase> {};
@@ -149,7 +153,8 @@ TEST_P(LbmPicture, ReadsAsAllegroReadsItWithTheExactPalette)
 {
     const LbmCase& c = GetParam();
     ScratchDirectory dir("lbm");
-    std::string path = writeFile(dir, "level.lbm", lbmFile(c.chunky, c.packed, c.planes, 13, 3, samplePixels(),
+    std::vector<int> pixels = samplePixels(c.w);
+    std::string path = writeFile(dir, "level.lbm", lbmFile(c.chunky, c.packed, c.planes, c.w, 3, pixels,
                                                             LEVEL_PALETTE));
     BITMAP* ours = loadLevelPicture(path.c_str(), 400, 20);
     ASSERT_NE(ours, nullptr) << levelPictureRefusal();
@@ -157,11 +162,10 @@ TEST_P(LbmPicture, ReadsAsAllegroReadsItWithTheExactPalette)
     ASSERT_NE(allegros, nullptr);
     ASSERT_EQ(ours->w, allegros->w);
     ASSERT_EQ(ours->h, allegros->h);
-    std::vector<int> pixels = samplePixels();
     for (int y = 0; y < ours->h; y++) {
         for (int x = 0; x < ours->w; x++) {
             int a = getpixel(ours, x, y), b = getpixel(allegros, x, y);
-            const Rgb& want = LEVEL_PALETTE[pixels[y * 13 + x]];
+            const Rgb& want = LEVEL_PALETTE[pixels[y * c.w + x]];
             EXPECT_EQ(getr32(a), want.r) << x << "," << y;
             EXPECT_EQ(getg32(a), want.g) << x << "," << y;
             EXPECT_EQ(getb32(a), want.b) << x << "," << y;
