@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "Input.h"
 #include "main.h"
 
 static long stepsRun = 0;
@@ -34,6 +35,7 @@ void runnerStep(bool draw)
         return;
     if (draw)
         drawFrame();
+    inputStep();
     logicStep();
     stepsRun++;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GameSpeed.h"
+#include "Input.h"
 #include "LevelPicture.h"
 #include "Map.h"
 #include "Options.h"
@@ -76,6 +77,7 @@ static void complain(const std::string& line)
 static void keepSettings()
 {
     static bool complained = false;
+    kept.controls = controlTexts();
     keysChanged |= changedSettingKeys(keptBefore, kept);
     keptBefore = kept;
     std::string problem;
@@ -145,6 +147,11 @@ static void loadKeptSettings()
     powerSaving = kept.powerSaving;
     startWithGhost(kept.ghost);
     setGameSpeed(commandLine.speed == OPTION_UNSET ? kept.gameSpeed : commandLine.speed);
+    if (!applyControlTexts(kept.controls, &problem))
+        complain("settings file " + path + ": " + problem + "; the default keys are used");
+    // The keys as they now stand: a save writes them only once they change.
+    kept.controls = controlTexts();
+    keptBefore.controls = kept.controls;
 }
 
 // ---------------------------------------------------------------------------
@@ -397,6 +404,32 @@ void chooseGameSpeed(int percent)
     keepSettings();
 }
 
+Settings& keptSettings()
+{
+    return kept;
+}
+
+void keepChangedSettings()
+{
+    if (settingsInUse)
+        keepSettings();
+}
+
+void readWindowEvents()
+{
+    if (_xwin.display)
+        _xwin_handle_input();
+}
+
+void sendFrame()
+{
+    if (!_xwin.display)
+        return;
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
 static bool levelUnderWay()
 {
     return gameState >= STATE_RACE && gameState <= STATE_LOST;
@@ -404,43 +437,40 @@ static bool levelUnderWay()
 
 // A change of mode takes the focus from the old window, and Allegro then
 // forgets every key held; the key that made the change, still held, would
-// come back by the keyboard's repeat as a new press and switch again. Its
-// latch stays set until X itself says the key is up; watching is cleared
-// then.
-static void latchWhileHeld(KeySym symbol, bool& watching, bool& keyPressed)
+// come back by the keyboard's repeat as a new press and switch again. While
+// X itself says that key is still down, it does not act; watching is
+// cleared once it is up.
+static bool stillHeldFromSwitch(KeySym symbol, bool& watching)
 {
     if (!watching || !_xwin.display)
-        return;
+        return false;
     char keys[32];
     XLOCK();
     KeyCode code = XKeysymToKeycode(_xwin.display, symbol);
     XQueryKeymap(_xwin.display, keys);
     XUNLOCK();
     watching = code && (keys[code / 8] & (1 << (code % 8)));
-    keyPressed = keyPressed || watching;
+    return watching;
 }
 
 void desktopStep()
 {
-    static bool f11Pressed = false;
-    static bool mPressed = false;
-    static bool f10Pressed = false;
     static bool watchingF11 = false;
     static bool watchingF10 = false;
-    latchWhileHeld(XK_F11, watchingF11, f11Pressed);
-    latchWhileHeld(XK_F10, watchingF10, f10Pressed);
-    if (pressedAnew(KEY_F11, f11Pressed)) {
+    bool f11StillHeld = stillHeldFromSwitch(XK_F11, watchingF11);
+    bool f10StillHeld = stillHeldFromSwitch(XK_F10, watchingF10);
+    if (latchedPress(LATCH_FULLSCREEN, {ACTION_FULLSCREEN}) && !f11StillHeld) {
         watchingF11 = true;
         if (switchScreenMode(!fullscreen) && settingsInUse) {
             kept.fullscreen = fullscreen;
             keepSettings();
         }
     }
-    if (pressedAnew(KEY_F10, f10Pressed)) {
+    if (keyPressedAnew(KEY_F10) && !f10StillHeld) {
         watchingF10 = true;
         setWindowScale(nextScale());
     }
-    if (pressedAnew(KEY_M, mPressed))
+    if (latchedPress(LATCH_MUTE, {ACTION_MUTE}))
         switchMute();
     // As P would pause it; it stays paused until the player presses P.
     bool lost = focusLost.exchange(false) && switchingSteps == 0;

@@ -37,6 +37,20 @@ void chooseGameSpeed(int percent);
 // Once per logic step, whatever the game state: F11, F10, M and the focus.
 void desktopStep();
 
+// Allegro's X11 driver reads the window's events, and sends what was drawn
+// to the X server, from a thread that wakes every 10 ms: a key waited up to
+// 10 ms for the key array and a finished frame up to 10 ms for the screen.
+// The main loop reads the events at each logic step and sends each frame.
+void readWindowEvents();
+void sendFrame();
+
+// The settings as kept, for the Options screen to change; after a change
+// keepChangedSettings saves them (with the player's bindings) where the game
+// keeps its settings.
+struct Settings;
+Settings& keptSettings();
+void keepChangedSettings();
+
 // Full screen or back to the window; false, still in a window, where the
 // display refuses the full screen.
 bool switchScreenMode(bool fullscreen);

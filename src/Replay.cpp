@@ -6,6 +6,7 @@
 
 #include "Desktop.h"
 #include "Ghost.h"
+#include "Input.h"
 #include "RaceView.h"
 #include "SafeFile.h"
 #include "Snapshot.h"
@@ -330,9 +331,8 @@ void replayAfterWorldStep()
 
 void replayStep()
 {
-    static bool keyPressed = false;
     snapshotStep();
-    if (pressedAnew(KEY_G, keyPressed) && recordsInUse()) {
+    if (keyPressedAnew(KEY_G) && recordsInUse()) {
         setGhostShown(!ghostOn);
         showNotice(text(ghostOn ? TEXT_GHOST_ON : TEXT_GHOST_OFF));
     }

@@ -162,6 +162,24 @@ const KeyRow* rowOfLine(const std::string& line, std::string* value)
     return nullptr;
 }
 
+// The [controls] section as written, checked by the input layer.
+void readControls(std::vector<std::pair<std::string, std::string>>* controls)
+{
+    const char** names = nullptr;
+    int count = list_config_entries("controls", &names);
+    for (int i = 0; i < count; i++)
+        controls->emplace_back(names[i], get_config_string("controls", names[i], ""));
+    free_config_entries(&names);
+}
+
+std::string controlsSection(const Settings& settings)
+{
+    std::string section = "[controls]\n";
+    for (const auto& control : settings.controls)
+        section += control.first + " = " + control.second + "\n";
+    return section;
+}
+
 std::string keyLine(const KeyRow& row, const Settings& settings)
 {
     return std::string(row.name) + " = " + row.write(settings) + "\n";
@@ -254,6 +272,8 @@ unsigned changedSettingKeys(const Settings& before, const Settings& after)
         if (row.write(before) != row.write(after))
             changed |= row.key;
     }
+    if (before.controls != after.controls)
+        changed |= SETTING_CONTROLS;
     return changed;
 }
 
@@ -269,6 +289,7 @@ bool settingsFromText(const char* text, int length, Settings* settings, std::str
     set_config_data(text, length);
     Settings read;
     bool sound = readCurrentConfig(&read, problem);
+    readControls(&read.controls);
     pop_config_state();
     if (sound)
         *settings = read;
@@ -315,12 +336,19 @@ std::string mergedSettingsText(const std::string* onDisk, const Settings& settin
         }
         written = ~0u;
     };
+    bool inControls = false;
+    bool newControls = (changed & SETTING_CONTROLS) && !settings.controls.empty();
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
         std::string line = text.substr(start, end - start);
         start = end;
         std::string head = trimmed(line);
+        // Changed keys replace the whole [controls] section, written at the end.
+        if (!head.empty() && head[0] == '[')
+            inControls = head == "[controls]";
+        if (inControls && newControls)
+            continue;
         // The keys have no section; the first one ends where they may go.
         if (!inSection && !head.empty() && head[0] == '[') {
             addMissing();
@@ -340,6 +368,11 @@ std::string mergedSettingsText(const std::string* onDisk, const Settings& settin
     }
     if (!inSection)
         addMissing();
+    if (newControls) {
+        if (!merged.empty() && merged.back() != '\n')
+            merged += '\n';
+        merged += "\n" + controlsSection(settings);
+    }
     return merged;
 }
 

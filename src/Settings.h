@@ -4,6 +4,8 @@
 #define SETTINGS_H
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct Settings {
     bool french = false;      // language: en or fr
@@ -14,6 +16,9 @@ struct Settings {
     int windowScale = 0;      // window_scale: 1 to 3, 0 the largest that suits the display
     bool ghost = true;        // ghost: 0 or 1, the best run shown in a level
     int gameSpeed = 100;      // game_speed: 100, 75 or 50
+    // The [controls] section as written: each action's word and the names
+    // of its bindings, read and checked by the input layer.
+    std::vector<std::pair<std::string, std::string>> controls;
 };
 
 // The keys of the settings file, one bit each: a save writes only the keys
@@ -27,6 +32,7 @@ enum SettingKey : unsigned {
     SETTING_WINDOW_SCALE = 1u << 5,
     SETTING_GHOST = 1u << 6,
     SETTING_GAME_SPEED = 1u << 7,
+    SETTING_CONTROLS = 1u << 8,  // the [controls] section, as a whole
 };
 
 // The keys whose values differ between before and after.

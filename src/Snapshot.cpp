@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Input.h"
 #include "Records.h"
 #include "SafeFile.h"
 #include "main.h"
@@ -103,8 +104,7 @@ std::string saveSnapshot(BITMAP* frame, const std::string& dir, const std::strin
 
 void snapshotStep()
 {
-    static bool keyPressed = false;
-    if (pressedAnew(KEY_F12, keyPressed))
+    if (keyPressedAnew(KEY_F12))
         pictureAsked = true;
     if (noticeLeft > 0)
         noticeLeft--;

@@ -10,7 +10,9 @@
 #include "DatafileCheck.h"
 #include "Desktop.h"
 #include "GameSpeed.h"
+#include "Input.h"
 #include "InstrumentSetCheck.h"
+#include "OptionsScreen.h"
 #include "Present.h"
 #include "RaceView.h"
 #include "Replay.h"
@@ -154,6 +156,7 @@ void allegroStartup()
     bool windowed = windowingSystemPresent();
     if (windowed) {
         install_keyboard();
+        installInput();
         install_timer();
         install_mouse();
     }
@@ -318,6 +321,8 @@ void drawFrame()
 void logicStep()
 {
     replayStep();
+    if (optionsStep())
+        return;
     if (gameState == STATE_MENU) {
         menuLogic();
     } else if (gameState == STATE_STORY) {
@@ -382,7 +387,10 @@ void mainLoop(int next, void (*afterStep)())
                 restUntilDue(next);
             continue;
         }
-        desktopStep();
+        readWindowEvents();
+        inputStep();
+        if (!optionsScreenOpen())
+            desktopStep();
         logicStep();
         drawnSinceStep = false;
         logicSteps++;
@@ -484,7 +492,6 @@ static void worldStep()
 
 void logicLoop()
 {
-    static bool keyPressed = false;
     if (countdown == 0 && !paused)
         worldStep();
     if (countdown > 0 && !paused) {
@@ -494,35 +501,30 @@ void logicLoop()
     }
     // No latch: the change of state ends SPACE's effect. Acts while paused
     // and under the in-game menu too.
-    if (gameState == STATE_WON && key[KEY_SPACE])
+    if (gameState == STATE_WON && actionHeld(ACTION_CONTINUE))
         nextLevel();
-    else if (gameState == STATE_LOST && key[KEY_SPACE])
+    else if (gameState == STATE_LOST && actionHeld(ACTION_CONTINUE))
         restartLevel();
-    if (key[KEY_P] || key[KEY_ESC]) {
-        if (keyPressed)
-            return;
-        keyPressed = true;
-        if (key[KEY_P])
+    if (latchedPress(LATCH_LEVEL, {ACTION_PAUSE, ACTION_MENU})) {
+        if (actionHeld(ACTION_PAUSE))
             paused = !paused;
-        if (key[KEY_ESC]) {
+        if (actionHeld(ACTION_MENU)) {
             ingameMenu = !ingameMenu;
             paused = !paused;
         }
-    } else {
-        keyPressed = false;
     }
 }
 
 // Left wins over right and up over down.
 void getKeys()
 {
-    if (key[KEY_LEFT])
+    if (actionHeld(ACTION_LEFT))
         testActor.keyLeft();
-    else if (key[KEY_RIGHT])
+    else if (actionHeld(ACTION_RIGHT))
         testActor.keyRight();
-    if (key[KEY_UP])
+    if (actionHeld(ACTION_UP))
         testActor.keyUp();
-    else if (key[KEY_DOWN])
+    else if (actionHeld(ACTION_DOWN))
         testActor.keyDown();
 }
 
@@ -678,10 +680,12 @@ void graphicsLoop()
 void pageFlipping()
 {
     beforeFrameShown(backgr);
+    drawOptionsOverlay(backgr);
     if (videoPages)
         show_video_bitmap(backgr);
     else
         presentPage(backgr);
+    sendFrame();
     curPage = (curPage + 1) % 2;
     backgr = page[curPage];
 }
@@ -705,18 +709,13 @@ static void drawMenuEntries(const int entryPhrase[3], int firstY)
 
 // UP, DOWN and ENTER act once per press: all three must be released before
 // the next press counts. Returns true when this step accepted a press.
-static bool menuKeyPressed(bool& keyPressed)
+static bool menuKeyPressed(Latch latch)
 {
-    if (!key[KEY_UP] && !key[KEY_DOWN] && !key[KEY_ENTER]) {
-        keyPressed = false;
+    if (!latchedPress(latch, {ACTION_UP, ACTION_DOWN, ACTION_CONFIRM}))
         return false;
-    }
-    if (keyPressed)
-        return false;
-    keyPressed = true;
-    if (key[KEY_UP])
+    if (actionHeld(ACTION_UP))
         selected--;
-    else if (key[KEY_DOWN])
+    else if (actionHeld(ACTION_DOWN))
         selected++;
     if (selected < 0)
         selected = 2;
@@ -772,12 +771,11 @@ void startMusic()
 
 void menuLogic()
 {
-    static bool keyPressed = false;
     menuLevelChoice();
-    if (!menuKeyPressed(keyPressed))
+    if (!menuKeyPressed(LATCH_MAIN_MENU))
         return;
     playDataSample(SND_CLICK);
-    if (!key[KEY_ENTER])
+    if (!actionHeld(ACTION_CONFIRM))
         return;
     if (selected == 0) {
         if (startChosenLevel())
@@ -804,8 +802,7 @@ void ingameMenuGraphics()
 
 void ingameMenuLogic()
 {
-    static bool keyPressed = false;
-    if (!menuKeyPressed(keyPressed) || !key[KEY_ENTER])
+    if (!menuKeyPressed(LATCH_INGAME_MENU) || !actionHeld(ACTION_CONFIRM))
         return;
     if (selected == 0) {
         ingameMenu = false;
@@ -828,22 +825,9 @@ void displayStory()
     pageFlipping();
 }
 
-bool pressedAnew(int scancode, bool& keyPressed)
-{
-    if (!key[scancode]) {
-        keyPressed = false;
-        return false;
-    }
-    if (keyPressed)
-        return false;
-    keyPressed = true;
-    return true;
-}
-
 void moveStory()
 {
-    static bool keyPressed = false;
-    if (!pressedAnew(KEY_SPACE, keyPressed))
+    if (!latchedPress(LATCH_STORY, {ACTION_CONTINUE}))
         return;
     storyFrame++;
     if (storyFrame > 3)
@@ -859,8 +843,8 @@ void displayWin()
 
 void moveWin()
 {
-    // Starts set, so the SPACE that won the last level must be released first.
-    static bool keyPressed = true;
-    if (pressedAnew(KEY_SPACE, keyPressed))
+    // Its latch starts set, so the SPACE that won the last level must be
+    // released first.
+    if (latchedPress(LATCH_VICTORY, {ACTION_CONTINUE}))
         gameState = STATE_MENU;
 }

@@ -159,8 +159,5 @@ void displayStory();
 void moveStory();
 void displayWin();
 void moveWin();
-// A key that acts once per press: true when it is down and was up before,
-// with keyPressed as its latch.
-bool pressedAnew(int scancode, bool& keyPressed);
 
 #endif

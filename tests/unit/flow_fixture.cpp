@@ -1,5 +1,6 @@
 #include "flow_fixture.h"
 
+#include "Input.h"
 #include "StepRunner.h"
 
 LevelDirectory::LevelDirectory(int finishColumn) : dir("ransom-levels-")
@@ -30,5 +31,6 @@ void FlowTest::TearDown()
 void FlowTest::stepWith(std::initializer_list<int> keys)
 {
     runnerSetKeys(keys);
+    inputStep();
     logicStep();
 }

@@ -1,6 +1,6 @@
 #include "shell_fixture.h"
 
-#include "RetryKey.h"
+#include "Input.h"
 
 static void releaseAllKeys()
 {
@@ -11,19 +11,10 @@ static void releaseAllKeys()
 void releaseLatches()
 {
     releaseAllKeys();
-    int state = gameState;
-    bool wasPaused = paused;
-    bool menuUp = ingameMenu;
-    menuLogic();
-    ingameMenuLogic();
-    moveStory();
-    moveWin();
-    retryKeyStep();
-    paused = true;  // frozen: the step only sees that P and ESC are up
-    logicLoop();
-    paused = wasPaused;
-    ingameMenu = menuUp;
-    gameState = state;
+    resetLatches();
+    // No key held at this step nor at the last: nothing is pressed anew.
+    inputStep();
+    inputStep();
 }
 
 void ShellTest::SetUp()
@@ -51,7 +42,9 @@ void ShellTest::pressFor(void (*logic)(), std::initializer_list<int> keys)
 {
     for (int k : keys)
         key[k] = 1;
+    inputStep();
     logic();
     releaseAllKeys();
+    inputStep();
     logic();
 }

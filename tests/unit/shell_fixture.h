@@ -8,8 +8,7 @@
 #include "fake_data.h"
 #include "main.h"
 
-// Runs every input function once with all keys up, which clears their
-// latches and changes nothing else.
+// Every key up and every latch as at the program's start.
 void releaseLatches();
 
 class ShellTest : public testing::Test {

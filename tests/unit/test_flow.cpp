@@ -1,3 +1,4 @@
+#include "Input.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
 
@@ -253,22 +254,19 @@ TEST_F(FlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
     EXPECT_EQ(selected, 2);
 }
 
-// The victory screen's latch starts set: a fresh process shows that the
-// SPACE still held from the last level does not leave it.
-TEST(VictoryScreen, TheSpaceHeldFromTheLastLevelDoesNotLeaveIt)
+// The victory screen's latch starts set: the SPACE still held from the last
+// level does not leave it.
+TEST_F(FlowTest, TheSpaceHeldFromTheLastLevelDoesNotLeaveTheVictoryScreen)
 {
-    EXPECT_EXIT(
-        {
-            gameState = 6;
-            key[KEY_SPACE] = 1;
-            moveWin();
-            moveWin();
-            int held = gameState;
-            key[KEY_SPACE] = 0;
-            moveWin();
-            key[KEY_SPACE] = 1;
-            moveWin();
-            std::exit(held == 6 && gameState == 0 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    resetLatches();
+    gameState = 6;
+    key[KEY_SPACE] = 1;
+    moveWin();
+    moveWin();
+    EXPECT_EQ(gameState, 6);
+    key[KEY_SPACE] = 0;
+    moveWin();
+    key[KEY_SPACE] = 1;
+    moveWin();
+    EXPECT_EQ(gameState, 0);
 }

@@ -1,0 +1,149 @@
+// The Options screen, driven headless one logic step at a time: opening it
+// from the two menus only, choosing a key, refusing a taken one, resetting,
+// changing a setting, and leaving with the keys still down acting nowhere.
+#include "Input.h"
+#include "OptionsScreen.h"
+#include "Settings.h"
+#include "Desktop.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class OptionsScreenTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        resetBindings();
+        releaseLatches();
+        closeOptionsScreen();
+        resetLatches();
+        inputStep();
+    }
+    void TearDown() override
+    {
+        closeOptionsScreen();
+        resetBindings();
+        ShellTest::TearDown();
+    }
+    // One logic step with exactly these keys down, as the main loop runs it.
+    void step(std::initializer_list<int> keys)
+    {
+        for (int k = 0; k < KEY_MAX; k++)
+            key[k] = 0;
+        for (int k : keys)
+            key[k] = 1;
+        inputStep();
+        logicStep();
+    }
+    void tap(std::initializer_list<int> keys)
+    {
+        step(keys);
+        step({});
+    }
+};
+
+TEST_F(OptionsScreenTest, ItOpensFromTheMainMenuAndTheInGameMenuOnly)
+{
+    struct Case { int state; bool menuUp; bool opens; };
+    const Case cases[] = {
+        {STATE_MENU, false, true}, {STATE_RACE, true, true}, {STATE_LOST, true, true},
+        {STATE_RACE, false, false}, {STATE_STORY, false, false}, {STATE_VICTORY, true, false},
+    };
+    for (const Case& c : cases) {
+        closeOptionsScreen();
+        step({});
+        gameState = c.state;
+        ingameMenu = c.menuUp;
+        countdown = 5;
+        paused = true;
+        tap({KEY_O});
+        EXPECT_EQ(optionsScreenOpen(), c.opens) << "state " << c.state << " menu " << c.menuUp;
+    }
+}
+
+TEST_F(OptionsScreenTest, AChosenKeyDrivesItsActionAndATakenKeyIsRefused)
+{
+    tap({KEY_O});
+    ASSERT_TRUE(optionsScreenOpen());
+    tap({KEY_DOWN});   // Run right
+    tap({KEY_RIGHT});  // its second key
+    tap({KEY_ENTER});
+    tap({KEY_D});
+    EXPECT_EQ(bindingsText(ACTION_RIGHT), "Right, D");
+    tap({KEY_DOWN});   // Up, jump
+    tap({KEY_ENTER});  // its second key: the column stays
+    tap({KEY_D});      // taken by Run right
+    EXPECT_EQ(bindingsText(ACTION_UP), "Up");
+    tap({KEY_ENTER});
+    tap({KEY_ESC});    // cancels the choice
+    EXPECT_EQ(bindingsText(ACTION_UP), "Up");
+    EXPECT_TRUE(optionsScreenOpen());
+    tap({KEY_ENTER});
+    tap({KEY_W});
+    EXPECT_EQ(bindingsText(ACTION_UP), "Up, W");
+    tap({KEY_ESC});
+    EXPECT_FALSE(optionsScreenOpen());
+    key[KEY_D] = 1;
+    EXPECT_TRUE(actionHeld(ACTION_RIGHT));
+}
+
+TEST_F(OptionsScreenTest, ResetGivesBackTheDefaultKeys)
+{
+    std::string problem;
+    ASSERT_TRUE(setBindingsFromText(ACTION_LEFT, "A", &problem));
+    tap({KEY_O});
+    for (int row = 0; row < 2; row++)
+        tap({KEY_UP});  // from the top round to reset, above Back
+    tap({KEY_ENTER});
+    EXPECT_TRUE(bindingsAreDefault());
+}
+
+TEST_F(OptionsScreenTest, LeftAndRightChangeASettingWithinItsRange)
+{
+    int before = keptSettings().musicVolume;
+    tap({KEY_O});
+    for (int row = 0; row < ACTION_COUNT; row++)
+        tap({KEY_DOWN});  // Music volume
+    tap({KEY_RIGHT});
+    EXPECT_EQ(keptSettings().musicVolume, before + 15);
+    for (int i = 0; i < 30; i++)
+        tap({KEY_LEFT});
+    EXPECT_EQ(keptSettings().musicVolume, 0);
+    keptSettings().musicVolume = before;
+}
+
+// Esc leaves the screen; still down, it must not also open the in-game menu.
+TEST_F(OptionsScreenTest, TheKeyThatClosesItActsNowhereElse)
+{
+    gameState = STATE_RACE;
+    countdown = 5;
+    ingameMenu = true;
+    paused = true;
+    tap({KEY_O});
+    ASSERT_TRUE(optionsScreenOpen());
+    step({KEY_ESC});
+    EXPECT_FALSE(optionsScreenOpen());
+    step({KEY_ESC});
+    EXPECT_TRUE(ingameMenu);
+    EXPECT_TRUE(paused);
+    step({});
+    tap({KEY_ESC});
+    EXPECT_FALSE(ingameMenu);
+}
+
+TEST_F(OptionsScreenTest, TheMenusNameItsKeyAndTheScreenDrawsOverThem)
+{
+    clear_to_color(backgr, 0);
+    drawOptionsOverlay(backgr);
+    int hint = 0;
+    for (int y = 575; y < 600; y++)
+        for (int x = 30; x < 300; x++)
+            hint += pixel(x, y) != 0;
+    EXPECT_GT(hint, 20) << "the hint on the menu";
+    tap({KEY_O});
+    drawOptionsOverlay(backgr);
+    EXPECT_EQ(pixel(95, 35), makecol(240, 228, 190));
+}
+
+} // namespace
