@@ -182,7 +182,7 @@ void Newcomer::look(const Actor& pirate, Map& map, float camX)
     float aim;
     bool shortHop = false;
     if (high >= 0) {
-        aim = high * cell - 100.0f;
+        aim = high * cell - 200.0f;
     } else if (gap) {
         int landRow = 0;
         int land = nextCloud(map, camX, edge + 2, 16, feetRow - 3, feetRow + 3, &landRow);
@@ -194,10 +194,11 @@ void Newcomer::look(const Actor& pirate, Map& map, float camX)
             aim = edge * cell + 20.0f;
         if ((skills & SKILL_LAND_SHORT) && land >= 0) {
             int length = runLength(map, camX, land, landRow);
+            bool endSeen = (land + length) * cell < camX + Camera::VIEW_WIDTH;
             float farEnd = (land + length) * cell + 40.0f;
             bool alone = !anySolid(map, camX, land + length, landRow - 1, landRow + 1) &&
                          !anySolid(map, camX, land + length + 1, landRow - 1, landRow + 1);
-            shortHop = length <= shortCloud && alone && aim + speed * flightSteps > farEnd;
+            shortHop = endSeen && length <= shortCloud && alone && aim + speed * flightSteps > farEnd;
         }
     } else {
         return;

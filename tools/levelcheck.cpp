@@ -1,7 +1,7 @@
 // Level makers' check: what the game makes of a level picture.
 //
 // Usage: levelcheck [--data DIR] [--preview FILE] [--scale N] [--no-play]
-//                   [--seeds N] LEVEL
+//                   [--seeds N] [--as-level N] LEVEL
 //        levelcheck [--data DIR] [--seeds N] --curve FILE
 //
 // LEVEL is any picture the game reads (BMP, PCX or TGA). The report gives the
@@ -12,9 +12,12 @@
 // FILE, a .png or .bmp/.pcx/.tga, by default LEVEL's name with
 // "-preview.png", scaled down by N (default 4). Then the bot races the
 // leprechaun on it, and so does a naive player who holds right and jumps
-// whenever he can; both results are given in logic steps. Then the casual
-// and the skilled player models race it once for each of the seeds 1 to N
-// (default 100): their win rate and median margin.
+// whenever he can, and one who stands still; the results are given in logic
+// steps. Then the newcomer, the casual and the skilled player models race it
+// once for each of the seeds 1 to N (default 100): their win rate and median
+// margin. The picture is raced in the place of level N of the campaign
+// (--as-level, default 1): the newcomer knows the lessons of the levels
+// before it.
 //
 // With --curve it races the game's own four levels (map1.bmp to map4.bmp in
 // DIR) with every player, prints the table of win rates and draws it as the
@@ -49,6 +52,7 @@ struct Options {
     int scale = 4;
     bool play = true;
     int seeds = 100;
+    int asLevel = 1;
     std::string curve;
 };
 
@@ -80,6 +84,8 @@ bool parse(int argc, char** argv, Options& o)
             o.play = false;
         else if (a == "--seeds" && i + 1 < argc)
             o.seeds = std::atoi(argv[++i]);
+        else if (a == "--as-level" && i + 1 < argc)
+            o.asLevel = std::atoi(argv[++i]);
         else if (a == "--curve" && i + 1 < argc)
             o.curve = argv[++i];
         else if (a[0] != '-' && o.level.empty())
@@ -87,7 +93,7 @@ bool parse(int argc, char** argv, Options& o)
         else
             return false;
     }
-    if (o.scale < 1 || o.seeds < 1)
+    if (o.scale < 1 || o.seeds < 1 || o.asLevel < 1 || o.asLevel > 4)
         return false;
     if (!o.curve.empty()) {
         o.curve = absolute(o.curve);
@@ -401,7 +407,7 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: levelcheck [--data DIR] [--preview FILE] [--scale N] "
-                             "[--no-play] [--seeds N] LEVEL\n"
+                             "[--no-play] [--seeds N] [--as-level N] LEVEL\n"
                              "       levelcheck [--data DIR] [--seeds N] --curve FILE\n");
         return 2;
     }
@@ -429,12 +435,14 @@ int main(int argc, char** argv)
     if (!writePreview(o))
         std::printf("preview: cannot write %s\n", o.preview.c_str());
     if (o.play) {
-        reportRace("bot", raceLevel(1, PLAYER_BOT, o.level.c_str()));
-        reportRace("naive player", raceLevel(1, PLAYER_NAIVE, o.level.c_str()));
-        reportRace("standing still", raceLevel(1, PLAYER_IDLE, o.level.c_str()));
-        reportModel("newcomer", raceSeeds(1, PLAYER_NEWCOMER, o.seeds, o.level.c_str()));
-        reportModel("casual player", raceSeeds(1, PLAYER_CASUAL, o.seeds, o.level.c_str()));
-        reportModel("skilled player", raceSeeds(1, PLAYER_SKILLED, o.seeds, o.level.c_str()));
+        const int n = o.asLevel;
+        const char* level = o.level.c_str();
+        reportRace("bot", raceLevel(n, PLAYER_BOT, level));
+        reportRace("naive player", raceLevel(n, PLAYER_NAIVE, level));
+        reportRace("standing still", raceLevel(n, PLAYER_IDLE, level));
+        reportModel("newcomer", raceSeeds(n, PLAYER_NEWCOMER, o.seeds, level));
+        reportModel("casual player", raceSeeds(n, PLAYER_CASUAL, o.seeds, level));
+        reportModel("skilled player", raceSeeds(n, PLAYER_SKILLED, o.seeds, level));
     }
     return 0;
 }
