@@ -348,11 +348,13 @@ bool drawCurve(const Curve& curve, const std::string& path)
             dashedLine(chart, px(level - 1, p), py(t->least[level - 2]), px(level, p),
                        py(t->least[level - 1]), colours[p]);
     }
+    // Lines that lie on each other run side by side, two pixels apart.
+    auto lineY = [&](int p, int level) { return py(curve.rate[p][level - 1]) + 2 * (p - 2); };
     for (int p = 0; p < Curve::PLAYERS; p++)
         for (int level = 1; level <= Curve::LEVELS; level++) {
-            int x = px(level, p), y = py(curve.rate[p][level - 1]);
+            int x = px(level, p), y = lineY(p, level);
             if (level > 1) {
-                int x0 = px(level - 1, p), y0 = py(curve.rate[p][level - 2]);
+                int x0 = px(level - 1, p), y0 = lineY(p, level - 1);
                 for (int d = -1; d <= 1; d++)
                     line(chart, x0, y0 + d, x, y + d, colours[p]);
             }
@@ -379,7 +381,7 @@ bool drawCurve(const Curve& curve, const std::string& path)
                                                                    : bottom - 10);
         for (int i = 0; i < Curve::PLAYERS; i++) {
             int p = order[i];
-            drawMark(chart, p, px(level, p), py(curve.rate[p][level - 1]), colours[p]);
+            drawMark(chart, p, px(level, p), lineY(p, level), colours[p]);
             textprintf_ex(chart, font, px(level, Curve::PLAYERS) + 10, labelY[i], colours[p],
                           makecol(255, 255, 255), "%d", curve.rate[p][level - 1]);
         }
