@@ -77,8 +77,8 @@ bool holdsBitmaps(const DATAFILE* data, int count)
 // What one animation may take; past it, the animation is refused as damaged.
 // Frames of at most 1024 by 1024, and a frame datafile of at most 16 MiB once
 // loaded, each bitmap at 4 bytes a pixel and anything else at its size (the
-// frame copies and their mirrored copies then take twice that again). Every
-// item loads its own copy, so one oversized animation is paid for many times.
+// frame copies and their mirrored copies then take twice that again). The
+// items of a level that use one animation share one copy of it.
 // The game's largest, the pirate's eight 120 by 160 frames, takes 600 KiB.
 const long MAX_FRAME_SIDE = 1024;
 const long MAX_LOADED_BYTES = 16L << 20;

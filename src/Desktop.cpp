@@ -7,8 +7,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "LevelPicture.h"
+#include "Map.h"
 #include "Options.h"
 #include "Settings.h"
 #include "main.h"
@@ -28,6 +31,10 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 // line's choices that win over it for this run only.
 static bool settingsInUse = false;
 static Settings kept;
+// The settings as last loaded or saved, and the keys this run has changed:
+// only those are saved, so another game's changes to the file stay.
+static Settings keptBefore;
+static unsigned keysChanged = 0;
 static Options commandLine;
 static bool fullscreen = false;
 static bool silenced = false;
@@ -55,19 +62,16 @@ static void complain(const std::string& line)
     std::fprintf(stderr, "ransomrun: %s\n", line.c_str());
 }
 
-static bool levelReadable(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
-}
-
 static void keepSettings()
 {
+    static bool complained = false;
+    keysChanged |= changedSettingKeys(keptBefore, kept);
+    keptBefore = kept;
     std::string problem;
-    if (!saveSettings(settingsPath(), kept, &problem))
+    if (!saveSettings(settingsPath(), kept, keysChanged, &problem) && !complained) {
+        complained = true;
         complain("settings not saved to " + settingsPath() + ": " + problem);
+    }
 }
 
 static void onSignal(int)
@@ -105,12 +109,6 @@ bool startFromCommandLine(int argc, char** argv, int* status)
     case OPTIONS_PLAY:
         break;
     }
-    if (commandLine.level && !levelReadable(commandLine.level)) {
-        complain(std::string("cannot read the level picture '") + commandLine.level + "'");
-        std::fputs(usageHint, stderr);
-        *status = 2;
-        return false;
-    }
     settingsInUse = true;
     catchQuitSignals();
     return true;
@@ -125,6 +123,7 @@ static void loadKeptSettings()
         complain("no settings file: neither XDG_CONFIG_HOME nor HOME is set; the defaults are used");
     else if (!loadSettings(path, &kept, &problem))
         complain("settings file " + path + ": " + problem + "; the defaults are used");
+    keptBefore = kept;
     fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
     silenced = commandLine.mute;
     powerSaving = kept.powerSaving;
@@ -209,8 +208,22 @@ static bool enterFullscreen()
     return false;
 }
 
+// The command line's level picture must read as a level with a finish line:
+// anything else is refused before a window opens, as a bad option is.
+static void refuseUnplayableLevel()
+{
+    if (!commandLine.level)
+        return;
+    const char* problem = levelPictureProblem(commandLine.level, Map::COLUMNS, Map::ROWS);
+    if (!*problem)
+        return;
+    complain(std::string("cannot read the level picture '") + commandLine.level + "': " + problem);
+    std::exit(2);
+}
+
 int openGameWindow()
 {
+    refuseUnplayableLevel();
     if (settingsInUse)
         loadKeptSettings();
     if (fullscreen) {

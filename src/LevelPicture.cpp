@@ -4,14 +4,25 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "LevelCode.h"
 #include "RegularFile.h"
 
 namespace {
+
+char refusal[120] = "";
+
+void refuse(const char* why)
+{
+    snprintf(refusal, sizeof refusal, "%s", why);
+}
 
 struct Colour {
     unsigned char r, g, b;
@@ -48,15 +59,33 @@ struct Bytes {
     int32_t s32(uint64_t offset) const { return static_cast<int32_t>(u32(offset)); }
 };
 
+// Why a file gives no bytes: a FIFO or a device is never opened for reading.
+void refuseUnopenable(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0)
+        refuse("it does not exist");
+    else if (S_ISDIR(status.st_mode))
+        refuse("it is a directory");
+    else if (!S_ISREG(status.st_mode))
+        refuse("it is not a regular file");
+    else
+        refuse("it cannot be opened");
+}
+
 // The file is mapped, not read, so a picture of any size its format allows is
 // taken; only the rows and columns the level uses are ever touched.
 bool readFile(const char* path, Bytes* bytes)
 {
     FILE* file = openRegularFile(path, "rb", LONG_MAX);
-    if (!file)
+    if (!file) {
+        refuseUnopenable(path);
         return false;
+    }
     struct stat status;
     bool ok = fstat(fileno(file), &status) == 0 && status.st_size > 0;
+    if (!ok)
+        refuse("it is empty");
     if (ok) {
         void* mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE,
                             fileno(file), 0);
@@ -64,6 +93,8 @@ bool readFile(const char* path, Bytes* bytes)
         if (ok) {
             bytes->data = static_cast<const unsigned char*>(mapped);
             bytes->size = static_cast<uint64_t>(status.st_size);
+        } else {
+            refuse("it cannot be read");
         }
     }
     fclose(file);
@@ -512,24 +543,229 @@ BITMAP* readTga(const Bytes& f, int maxW, int maxH)
     return canvas.take();
 }
 
+// ---- LBM ----
+
+// IFF chunks: a four-letter name, a big-endian length, the data, and a pad
+// byte after an odd length.
+uint32_t bigEndian32(const Bytes& f, uint64_t at)
+{
+    return static_cast<uint32_t>(f.u8(at)) << 24 | f.u8(at + 1) << 16 | f.u8(at + 2) << 8 | f.u8(at + 3);
+}
+
+bool chunkIs(const Bytes& f, uint64_t at, const char* name)
+{
+    return f.has(at, 4) && memcmp(f.data + at, name, 4) == 0;
+}
+
+struct LbmHeader {
+    int64_t w, h;
+    unsigned planes;      // bits a pixel of an interleaved picture
+    bool masked;          // an interleaved picture's rows carry a mask plane
+    bool packed;          // rows coded in ByteRun1
+    bool chunky;          // PBM: a byte a pixel
+    Colour palette[256];  // entries the file leaves out are black
+    uint64_t body;        // where the pixels start
+};
+
+// The header first, as Allegro wants it, then the palette and the pixels in
+// any order among other chunks.
+bool readLbmHeader(const Bytes& f, LbmHeader* lbm)
+{
+    if (!chunkIs(f, 0, "FORM") || !(chunkIs(f, 8, "ILBM") || chunkIs(f, 8, "PBM ")) || !chunkIs(f, 12, "BMHD")
+        || bigEndian32(f, 16) != 20 || !f.has(20, 20))
+        return false;
+    lbm->chunky = chunkIs(f, 8, "PBM ");
+    lbm->w = f.u8(20) << 8 | f.u8(21);
+    lbm->h = f.u8(22) << 8 | f.u8(23);
+    lbm->planes = f.u8(28);
+    lbm->masked = f.u8(29) == 1;
+    unsigned compression = f.u8(30);
+    lbm->packed = compression == 1;
+    if (!sensibleSize(lbm->w, lbm->h) || compression > 1 || (!lbm->chunky && (lbm->planes < 1 || lbm->planes > 8)))
+        return false;
+    memset(lbm->palette, 0, sizeof lbm->palette);
+    bool palette = false, body = false;
+    for (uint64_t at = 40; !(palette && body) && f.has(at, 8);) {
+        uint64_t length = bigEndian32(f, at + 4);
+        uint64_t data = at + 8;
+        if (chunkIs(f, at, "CMAP")) {
+            uint64_t entries = length / 3 < 256 ? length / 3 : 256;
+            if (!f.has(data, entries * 3))
+                return false;
+            for (uint64_t i = 0; i < entries; i++)
+                lbm->palette[i] = {static_cast<unsigned char>(f.u8(data + 3 * i)),
+                                   static_cast<unsigned char>(f.u8(data + 3 * i + 1)),
+                                   static_cast<unsigned char>(f.u8(data + 3 * i + 2))};
+            palette = true;
+        } else if (chunkIs(f, at, "BODY")) {
+            lbm->body = data;
+            body = true;
+        }
+        at = data + length + (length & 1);
+    }
+    return palette && body;
+}
+
+// One row of a plane or of chunky pixels, bytes long, from at on; a run
+// past the row's end is cut there.
+bool readLbmRow(const Bytes& f, bool packed, uint64_t* at, std::vector<unsigned char>* row)
+{
+    size_t bytes = row->size();
+    if (!packed) {
+        if (!f.has(*at, bytes))
+            return false;
+        memcpy(row->data(), f.data + *at, bytes);
+        *at += bytes;
+        return true;
+    }
+    for (size_t i = 0; i < bytes;) {
+        if (!f.has(*at, 1))
+            return false;
+        unsigned code = f.u8((*at)++);
+        if (code < 128) {
+            size_t count = code + 1;
+            if (!f.has(*at, count))
+                return false;
+            for (size_t k = 0; k < count; k++, i++)
+                if (i < bytes)
+                    (*row)[i] = static_cast<unsigned char>(f.u8(*at + k));
+            *at += count;
+        } else if (code > 128) {
+            if (!f.has(*at, 1))
+                return false;
+            unsigned char value = static_cast<unsigned char>(f.u8((*at)++));
+            for (size_t k = 0; k < 257 - code; k++, i++)
+                if (i < bytes)
+                    (*row)[i] = value;
+        }
+    }
+    return true;
+}
+
+// Interleaved (ILBM: each row a plane at a time, a pixel a bit of each) or
+// chunky (PBM: a byte a pixel) rows, top row first, each an even number of
+// bytes. Rows below the canvas are not needed: decoding stops there.
+BITMAP* readLbm(const Bytes& f, int maxW, int maxH)
+{
+    LbmHeader lbm;
+    if (!readLbmHeader(f, &lbm))
+        return nullptr;
+    Canvas canvas(lbm.w, lbm.h, maxW, maxH);
+    if (!canvas.ok())
+        return nullptr;
+    uint64_t rowBytes = lbm.chunky ? static_cast<uint64_t>(lbm.w) : (static_cast<uint64_t>(lbm.w) + 7) / 8;
+    rowBytes += rowBytes & 1;
+    std::vector<unsigned char> row(rowBytes);
+    std::vector<unsigned char> indices(static_cast<size_t>(canvas.w()));
+    unsigned planes = lbm.chunky ? 1 : lbm.planes + (lbm.masked ? 1 : 0);
+    uint64_t at = lbm.body;
+    for (int64_t y = 0; y < canvas.h(); y++) {
+        std::fill(indices.begin(), indices.end(), 0);
+        for (unsigned plane = 0; plane < planes; plane++) {
+            if (!readLbmRow(f, lbm.packed, &at, &row))
+                return nullptr;
+            for (int64_t x = 0; x < canvas.w(); x++) {
+                if (lbm.chunky)
+                    indices[x] = row[x];
+                else if (plane < lbm.planes && (row[x / 8] >> (7 - x % 8) & 1))
+                    indices[x] |= static_cast<unsigned char>(1u << plane);
+            }
+        }
+        for (int64_t x = 0; x < canvas.w(); x++)
+            canvas.put(x, y, lbm.palette[indices[x]]);
+    }
+    return canvas.take();
+}
+
 bool hasExtension(const char* path, const char* extension)
 {
     const char* dot = strrchr(path, '.');
     return dot && strcasecmp(dot + 1, extension) == 0;
 }
 
+struct Format {
+    const char* extension;
+    BITMAP* (*read)(const Bytes&, int, int);
+    const char* unreadable;
+};
+
+const Format FORMATS[] = {
+    {"bmp", readBmp, "it is not a BMP picture the game can read"},
+    {"pcx", readPcx, "it is not a PCX picture the game can read"},
+    {"tga", readTga, "it is not a TGA picture the game can read"},
+    {"lbm", readLbm, "it is not an LBM picture the game can read"},
+};
+
+const Format* formatOf(const char* path)
+{
+    for (const Format& format : FORMATS)
+        if (hasExtension(path, format.extension))
+            return &format;
+    return nullptr;
+}
+
+void refuseExtension()
+{
+    std::string why = "its name does not end in";
+    for (const Format& format : FORMATS)
+        why += std::string(&format == FORMATS ? " ." : &format == std::end(FORMATS) - 1 ? " or ." : ", .")
+               + format.extension;
+    refuse(why.c_str());
+}
+
+bool hasFinishLine(BITMAP* picture)
+{
+    for (int y = 0; y < picture->h; y++) {
+        for (int x = 0; x < picture->w; x++) {
+            int c = getpixel(picture, x, y);
+            const LevelCode* code = levelCodeOfColour(getr32(c), getg32(c), getb32(c));
+            if (code && code->role == CELL_FINISH)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 BITMAP* loadLevelPicture(const char* path, int maxW, int maxH)
 {
-    Bytes bytes;
-    if (!path || maxW < 1 || maxH < 1 || !readFile(path, &bytes))
+    refuse("");
+    if (!path || maxW < 1 || maxH < 1) {
+        refuse("it cannot be opened");
         return nullptr;
-    if (hasExtension(path, "bmp"))
-        return readBmp(bytes, maxW, maxH);
-    if (hasExtension(path, "pcx"))
-        return readPcx(bytes, maxW, maxH);
-    if (hasExtension(path, "tga"))
-        return readTga(bytes, maxW, maxH);
-    return nullptr;
+    }
+    const Format* format = formatOf(path);
+    Bytes bytes;
+    if (!readFile(path, &bytes))
+        return nullptr;
+    if (!format) {
+        refuseExtension();
+        return nullptr;
+    }
+    BITMAP* picture = format->read(bytes, maxW, maxH);
+    if (!picture)
+        refuse(format->unreadable);
+    return picture;
+}
+
+const char* levelPictureRefusal()
+{
+    return refusal;
+}
+
+const char* levelPictureProblem(const char* path, int columns, int rows)
+{
+    BITMAP* picture = loadLevelPicture(path, columns, rows);
+    if (!picture)
+        return refusal;
+    bool finish = hasFinishLine(picture);
+    destroy_bitmap(picture);
+    if (!finish) {
+        snprintf(refusal, sizeof refusal,
+                 "it has no finish line (no black pixel in its first %d columns and %d rows)", columns,
+                 rows);
+        return refusal;
+    }
+    return "";
 }

@@ -1,5 +1,5 @@
-// LevelPicture: reads a level picture (BMP, PCX or TGA, chosen by the file's
-// extension, as load_bitmap does) into a 32-bit memory bitmap whose pixels
+// LevelPicture: reads a level picture (BMP, PCX, TGA or LBM, chosen by the
+// file's extension, as load_bitmap does) into a 32-bit memory bitmap whose pixels
 // keep the file's exact 8-bit colour components, palette pictures included.
 // Allegro's own loaders keep palettes at 6 bits (so 149 and 150 read alike)
 // and crash on truncated or damaged files; this reader checks every offset
@@ -14,5 +14,14 @@
 // A 32-bit memory bitmap of at most maxW by maxH pixels, or null when the
 // file is missing, of another format, damaged or truncated.
 BITMAP* loadLevelPicture(const char* path, int maxW, int maxH);
+
+// Why the last loadLevelPicture gave null, as a clause about the file ("it
+// is a directory"); "" after a picture was read.
+const char* levelPictureRefusal();
+
+// "" when path reads as a level picture whose top-left columns by rows
+// pixels hold a finish line; otherwise why not, as above. Never blocks on a
+// FIFO and never reads a device.
+const char* levelPictureProblem(const char* path, int columns, int rows);
 
 #endif

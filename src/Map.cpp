@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "LevelCode.h"
 #include "LevelPicture.h"
@@ -60,7 +61,7 @@ void readItemList(const char* path, ItemList* list)
 
 } // namespace
 
-Map::Map() : nPowerups(0), finishPos(0)
+Map::Map() : nPowerups(0), finishPos(0), nLoadedAnims(0)
 {
     init();
 }
@@ -73,10 +74,31 @@ Map::~Map()
         releaseItems();
 }
 
+// The items holding frames release them; the level forgets what it loaded.
 void Map::releaseItems()
 {
     for (int i = 0; i < SLOTS; i++)
         powerups[i].init();
+    for (int i = 0; i < nLoadedAnims; i++)
+        loadedAnims[i].anim = CAnim();
+    nLoadedAnims = 0;
+}
+
+const CAnim* Map::loadedAnim(const char* animFile) const
+{
+    for (int i = 0; i < nLoadedAnims; i++)
+        if (strcmp(loadedAnims[i].file, animFile) == 0)
+            return &loadedAnims[i].anim;
+    return nullptr;
+}
+
+void Map::keepLoadedAnim(const char* animFile, const CAnim& anim)
+{
+    if (nLoadedAnims == LOADED_ANIMS || strlen(animFile) >= sizeof loadedAnims[0].file)
+        return;
+    snprintf(loadedAnims[nLoadedAnims].file, sizeof loadedAnims[0].file, "%s", animFile);
+    loadedAnims[nLoadedAnims].anim = anim;
+    nLoadedAnims++;
 }
 
 void Map::init()
@@ -140,15 +162,26 @@ bool Map::create(BITMAP* bmp, const char* animsFile)
     return true;
 }
 
+// Items of one animation file share the frames its first item loaded: a
+// level of many large items would otherwise hold a copy for each. Every item
+// starts playing from the animation as loaded, as a fresh load would.
 void Map::addPowerup(const char* animFile, int x, int y, int kind)
 {
-    CAnim anim;
     // Once 99 items are live, the item goes into the last slot, which nothing
     // ever draws, animates or tests: frames loaded for it would go unseen.
-    if (animFile && animFile[0] && nPowerups < LIVE_ITEMS)
-        anim.create(animFile);
-    // The slot takes the frames over; this copy goes without releasing them.
-    powerups[nPowerups].create(anim, x, y, kind);
+    bool named = animFile && animFile[0] && nPowerups < LIVE_ITEMS;
+    const CAnim* loaded = named ? loadedAnim(animFile) : nullptr;
+    if (loaded) {
+        powerups[nPowerups].createSharing(*loaded, x, y, kind);
+    } else {
+        CAnim anim;
+        if (named) {
+            anim.create(animFile);
+            keepLoadedAnim(animFile, anim);
+        }
+        // The slot takes the frames over; this copy goes without releasing them.
+        powerups[nPowerups].create(anim, x, y, kind);
+    }
     if (nPowerups < LIVE_ITEMS)
         nPowerups++;
 }

@@ -40,12 +40,24 @@ public:
     Powerup* retPowerup(int slot);
 
 private:
+    // One animation file's frames as its first item loaded them, untouched
+    // by playback: every later item of that file plays a copy of it.
+    struct LoadedAnim {
+        char file[50];
+        CAnim anim;
+    };
+    static const int LOADED_ANIMS = 20;
+
     void releaseItems();
+    const CAnim* loadedAnim(const char* animFile) const;
+    void keepLoadedAnim(const char* animFile, const CAnim& anim);
 
     Tile tiles[COLUMNS][ROWS];
     Powerup powerups[SLOTS];
     int nPowerups;
     int finishPos;
+    LoadedAnim loadedAnims[LOADED_ANIMS];
+    int nLoadedAnims;
 };
 
 #endif

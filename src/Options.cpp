@@ -13,7 +13,7 @@ const char* const usageText =
     "  --windowed         play in a window\n"
     "  --language LANG    texts in LANG: en (English) or fr (French)\n"
     "  --mute             start with music and effects muted\n"
-    "  --level FILE       play the level picture FILE (BMP, PCX or TGA) at once\n"
+    "  --level FILE       play the level picture FILE (BMP, PCX, TGA, LBM) at once\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"

@@ -1,6 +1,6 @@
 #include "Powerup.h"
 
-Powerup::Powerup() : x(0), y(0), anim(), kind(0)
+Powerup::Powerup() : x(0), y(0), anim(), kind(0), ownsFrames(false)
 {
     init();
 }
@@ -11,11 +11,20 @@ Powerup::~Powerup()
     // level's slots are reset at every load, which is where they go.
 }
 
+// The holder of frames is the one place they can be released; an item
+// sharing them only forgets its copy.
+void Powerup::releaseFrames()
+{
+    if (ownsFrames)
+        anim.destroy();
+    else
+        anim = CAnim();
+    ownsFrames = false;
+}
+
 void Powerup::init()
 {
-    // The slot is the frames' only holder, so resetting it is the one place
-    // they can be released without another copy still drawing them.
-    anim.destroy();
+    releaseFrames();
     Object::init();
     x = 0;
     y = 0;
@@ -26,8 +35,21 @@ void Powerup::create(CAnim newAnim, int newX, int newY, int newKind)
 {
     // A reused slot drops the item it held, unless it is handed its own frames.
     if (anim.return_frame(0) != newAnim.return_frame(0))
-        anim.destroy();
+        releaseFrames();
     anim = newAnim;
+    ownsFrames = true;
+    x = newX;
+    y = newY;
+    kind = newKind;
+    active = true;
+}
+
+void Powerup::createSharing(const CAnim& shared, int newX, int newY, int newKind)
+{
+    CAnim copy = shared;
+    if (!anim.return_frame(0) || anim.return_frame(0) != copy.return_frame(0))
+        releaseFrames();
+    anim = copy;
     x = newX;
     y = newY;
     kind = newKind;

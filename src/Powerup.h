@@ -1,8 +1,9 @@
 // Powerup: one collectable item, an animation playing at a fixed level
 // position. Its kind (0 to 4) is handed back when the pirate's box touches
-// it; it is then collected and gone until the level loads again. The item
-// is the only holder of its animation's frames and releases them when its
-// slot is reset or reused.
+// it; it is then collected and gone until the level loads again. An item
+// created with frames of its own holds them and releases them when its slot
+// is reset or reused; an item sharing another's frames plays its own copy of
+// the animation and releases nothing.
 #ifndef POWERUP_H
 #define POWERUP_H
 
@@ -19,6 +20,8 @@ public:
 
     void init();
     void create(CAnim newAnim, int newX, int newY, int newKind);
+    // As create, with frames that another item holds for the level.
+    void createSharing(const CAnim& shared, int newX, int newY, int newKind);
     void move();
     void draw(BITMAP* bmp, int camX, int camY);
     int checkColWithBox(int bx, int by, int bw, int bh);
@@ -37,10 +40,13 @@ public:
     CAnim& retAnim() { return anim; }
 
 private:
+    void releaseFrames();
+
     int x;
     int y;
     CAnim anim;
     int kind;
+    bool ownsFrames;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "RegularFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,5 +53,37 @@ FILE* openRegularFile(const char* path, const char* mode, long maxBytes)
     FILE* file = fdopen(fd, mode);
     if (!file)
         close(fd);
+    return file;
+}
+
+FILE* createRegularFile(const char* path, FileState* state)
+{
+    *state = FILE_SPECIAL;
+    struct stat info;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+        return nullptr;
+    // A FIFO made meanwhile: without a reader, open answers ENXIO at once.
+    int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno != ENXIO)
+            *state = FILE_MISSING;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0) {
+        close(fd);
+        return nullptr;
+    }
+    *state = FILE_MISSING;
+    FILE* file = nullptr;
+    if (ftruncate(fd, 0) == 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        file = fdopen(fd, "w");
+    if (!file) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    *state = FILE_REGULAR;
     return file;
 }

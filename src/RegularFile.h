@@ -16,4 +16,10 @@ FileState regularFileState(const char* path, long maxBytes);
 // readable regular file of at most maxBytes. Never blocks on a FIFO.
 FILE* openRegularFile(const char* path, const char* mode, long maxBytes);
 
+// The file at path opened for writing from its start: made when missing,
+// emptied when it is a regular file. Null when path names anything else (a
+// FIFO is refused without waiting for a reader), with *state FILE_SPECIAL,
+// or when it cannot be opened, with *state FILE_MISSING and errno set.
+FILE* createRegularFile(const char* path, FileState* state);
+
 #endif

@@ -13,6 +13,19 @@ struct Settings {
     bool powerSaving = false; // power_saving: 0 or 1
 };
 
+// The keys of the settings file, one bit each: a save writes only the keys
+// its run changed, so that two games sharing the file keep each other's.
+enum SettingKey : unsigned {
+    SETTING_LANGUAGE = 1u << 0,
+    SETTING_FULLSCREEN = 1u << 1,
+    SETTING_MUSIC_VOLUME = 1u << 2,
+    SETTING_EFFECTS_VOLUME = 1u << 3,
+    SETTING_POWER_SAVING = 1u << 4,
+};
+
+// The keys whose values differ between before and after.
+unsigned changedSettingKeys(const Settings& before, const Settings& after);
+
 // Settings from the text of a settings file. A key left out keeps its
 // default; a bad value makes the whole text count as damaged: false, with
 // the defaults and the problem named. Allegro must be installed.
@@ -23,11 +36,21 @@ bool settingsFromText(const char* text, int length, Settings* settings, std::str
 std::string settingsPath();
 
 // Reads the file; false with the defaults and the problem when it is missing,
-// unreadable or damaged.
+// unreadable, not a regular file (a FIFO is not waited on) or damaged.
 bool loadSettings(const std::string& path, Settings* settings, std::string* problem);
 
-// Writes a new file beside the old one and renames it over it, so that a
-// crash never leaves half a file. False with the problem when it cannot.
-bool saveSettings(const std::string& path, const Settings& settings, std::string* problem);
+// The file's text after a save of the keys in changed: onDisk (null when there
+// is no file) with those keys set to settings' values, a key whose value is
+// damaged set to settings' value too, and every other line (comments, other
+// keys, sections) as it was. A new file holds every key.
+std::string mergedSettingsText(const std::string* onDisk, const Settings& settings,
+                               unsigned changed);
+
+// Merges the keys in changed into the file as it is on disk now, writes the
+// result to a new file beside it and renames that over it, so that a crash
+// never leaves half a file. A file that exists but cannot be read is never
+// replaced. False with the problem when nothing was saved. The path is bytes.
+bool saveSettings(const std::string& path, const Settings& settings, unsigned changed,
+                  std::string* problem);
 
 #endif

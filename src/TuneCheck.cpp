@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -205,83 +203,6 @@ bool bendsStayInTable(const Playing& play)
     return true;
 }
 
-// ---- the patch set ----
-
-// The index's lines as Allegro's synthesiser reads them: "N name" numbers an
-// instrument from 1, and inside "129 begin_multipatch" ... "end_multipatch"
-// a drum by its note; '#' starts a comment, '=' separates like a blank.
-void readIndex(PACKFILE* file, std::string programs[128], std::string drums[128])
-{
-    char line[1024];
-    bool inDrums = false, overriding = false;
-    while (pack_fgets(line, sizeof line, file)) {
-        std::vector<std::string> words;
-        for (char* word = std::strtok(line, " \t="); word && words.size() < 16 && word[0] != '#';
-             word = std::strtok(nullptr, " \t="))
-            words.push_back(word);
-        if (words.empty())
-            continue;
-        bool numbered = words[0].find_first_not_of("0123456789-") == std::string::npos;
-        if (numbered && words.size() >= 2) {
-            if (ustricmp(words[1].c_str(), "begin_multipatch") == 0) {
-                inDrums = true;
-            } else if (ustricmp(words[1].c_str(), "override_patch") == 0) {
-                overriding = true;
-            } else if (!overriding) {
-                int number = std::atoi(words[0].c_str()) - (inDrums ? 0 : 1);
-                if (number >= 0 && number < 128)
-                    (inDrums ? drums : programs)[number] = words[1];
-            }
-        } else if (ustricmp(words[0].c_str(), "end_multipatch") == 0) {
-            inDrums = overriding = false;
-        }
-    }
-}
-
-// The names of the patch objects of a patch datafile.
-std::vector<std::string> patchNames(const char* datafile)
-{
-    std::vector<std::string> names;
-    PACKFILE* file = pack_fopen(datafile, F_READ_PACKED);
-    if (!file)
-        return names;
-    char name[512] = "";
-    if (pack_mgetl(file) == DAT_MAGIC) {
-        pack_mgetl(file);
-        while (!pack_feof(file)) {
-            long type = pack_mgetl(file);
-            if (type == DAT_PROPERTY) {
-                long propertyType = pack_mgetl(file);
-                long size = pack_mgetl(file);
-                if (size < 0 || size >= long(sizeof name))
-                    break;
-                if (propertyType == DAT_ID('N', 'A', 'M', 'E')) {
-                    name[pack_fread(name, size, file)] = '\0';
-                } else {
-                    pack_fseek(file, size);
-                }
-                continue;
-            }
-            if (type == DAT_ID('P', 'A', 'T', ' '))
-                names.push_back(name);
-            long size = pack_mgetl(file);
-            if (size < 0)
-                break;
-            pack_fseek(file, size + 4);
-        }
-    }
-    pack_fclose(file);
-    return names;
-}
-
-bool named(const std::vector<std::string>& names, const std::string& name)
-{
-    for (const std::string& n : names)
-        if (ustricmp(n.c_str(), name.c_str()) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 InstrumentSet allInstruments()
@@ -290,42 +211,6 @@ InstrumentSet allInstruments()
     for (int i = 0; i < 128; i++)
         set.programs[i] = set.drums[i] = true;
     return set;
-}
-
-bool readInstrumentSet(InstrumentSet* set)
-{
-    // Where the synthesiser looks: the same resource search, the same index.
-    char index[1024];
-    const char* configured = get_config_string("sound", "patches", nullptr);
-    if (find_allegro_resource(index, configured, nullptr, "patches.dat", "default.cfg", "ULTRADIR", "midi",
-                              sizeof index) != 0)
-        return false;
-    PACKFILE* file = pack_fopen(index, F_READ);
-    if (!file)
-        return false;
-    std::string programs[128], drums[128];
-    readIndex(file, programs, drums);
-    pack_fclose(file);
-
-    std::string folder(index, std::strrchr(index, '#') ? std::strrchr(index, '#') - index
-                                                        : get_filename(index) - index);
-    bool inDatafile = std::strchr(index, '#') != nullptr;
-    std::vector<std::string> names = inDatafile ? patchNames(folder.c_str()) : std::vector<std::string>();
-    auto present = [&](const std::string& name) {
-        if (name.empty())
-            return false;
-        if (inDatafile)
-            return named(names, name);
-        std::string path = name[0] == '/' ? name : folder + name;
-        if (!*get_extension(path.c_str()))
-            path += ".pat";
-        return exists(path.c_str()) != 0;
-    };
-    for (int i = 0; i < 128; i++) {
-        set->programs[i] = present(programs[i]);
-        set->drums[i] = present(drums[i]);
-    }
-    return true;
 }
 
 const char* tuneProblem(const MIDI* tune, const InstrumentSet& instruments)

@@ -19,11 +19,6 @@ struct InstrumentSet {
 // Every program and drum.
 InstrumentSet allInstruments();
 
-// The set of the patch set Allegro's software synthesiser loads (patches.dat
-// beside the program, or where Allegro's resource search finds it); false,
-// and no set, when there is none to read.
-bool readInstrumentSet(InstrumentSet* set);
-
 // "" when the player can play the tune with the instruments, else what is
 // wrong with it.
 const char* tuneProblem(const MIDI* tune, const InstrumentSet& instruments);

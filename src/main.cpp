@@ -10,6 +10,7 @@
 #include "DatafileCheck.h"
 #include "Desktop.h"
 #include "RaceView.h"
+#include "InstrumentSetCheck.h"
 #include "TuneCheck.h"
 #include "standards.h"
 
@@ -133,7 +134,12 @@ static bool windowingSystemPresent()
 // the whole sound system. The game then runs silent rather than not at all.
 static bool installSound()
 {
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0)
+    // The synthesiser's search for its instruments opens the datafiles it
+    // finds: a FIFO would hold the game there, a damaged one crash it.
+    const char* search = patchSearchProblem();
+    if (*search)
+        std::fprintf(stderr, "ransomrun: the music is not played: %s\n", search);
+    else if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0)
         return true;
     return install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
 }
@@ -705,20 +711,28 @@ void menuGraphics()
     pageFlipping();
 }
 
-// Allegro's player crashes or hangs on a damaged tune, so the tune is checked
-// once, against the instruments of the software synthesiser when that is
-// what plays it; a tune that fails is not played, and stderr says why.
+// Allegro's player crashes or hangs on a damaged tune, and its software
+// synthesiser on a damaged instrument set, so both are checked once: the
+// tune, then the instruments it needs from the set when the synthesiser is
+// what plays it, then the tune against the instruments that will sound. A
+// tune or set that fails is not played, and stderr says why.
 static bool tunePlayable()
 {
     static int verdict = -1;
     if (verdict < 0) {
+        const MIDI* tune = static_cast<MIDI*>(data[MID_MUSIC].dat);
         InstrumentSet instruments = allInstruments();
-        if (midi_driver->id == MIDI_DIGMID)
-            readInstrumentSet(&instruments);
-        const char* problem = tuneProblem(static_cast<MIDI*>(data[MID_MUSIC].dat), instruments);
+        const char* problem = tuneProblem(tune, instruments);
+        const char* setProblem = "";
+        if (!*problem && midi_driver->id == MIDI_DIGMID)
+            setProblem = instrumentSetProblem(tune, &instruments);
+        if (!*problem && !*setProblem)
+            problem = tuneProblem(tune, instruments);
         if (*problem)
             std::fprintf(stderr, "ransomrun: the music of data.dat is not played: %s\n", problem);
-        verdict = *problem ? 0 : 1;
+        else if (*setProblem)
+            std::fprintf(stderr, "ransomrun: the music is not played: %s\n", setProblem);
+        verdict = *problem || *setProblem ? 0 : 1;
     }
     return verdict == 1;
 }

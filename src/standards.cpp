@@ -1,7 +1,34 @@
 #include "standards.h"
 
+#include "RegularFile.h"
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+static std::string logPath = "log.txt";
+static bool logWanted = true;
+
+void setLogPath(const char* path)
+{
+    logWanted = path != nullptr;
+    if (path)
+        logPath = path;
+}
+
+static FILE* openLog()
+{
+    FileState state;
+    FILE* file = createRegularFile(logPath.c_str(), &state);
+    if (!file)
+        std::fprintf(stderr, "ransomrun: no log is kept: %s %s\n", logPath.c_str(),
+                     state == FILE_SPECIAL ? "is not a regular file"
+                                           : (std::string("cannot be written: ") +
+                                              std::strerror(errno)).c_str());
+    return file;
+}
 
 void toLog(const char* msg)
 {
@@ -9,9 +36,11 @@ void toLog(const char* msg)
     // written, so a game that is killed leaves every line it wrote.
     static FILE* logFile = nullptr;
     static bool opened = false;
+    if (!logWanted)
+        return;
     if (!opened) {
         opened = true;
-        logFile = std::fopen("log.txt", "wt");
+        logFile = openLog();
     }
     if (logFile) {
         std::fprintf(logFile, "%s\n", msg);

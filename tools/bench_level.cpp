@@ -5,7 +5,11 @@
 // datafiles, making the frame and mirrored bitmaps, keeping them until the
 // next load) with the ratio, and the resident memory after 1 and after 200
 // loads of the same level.
+// With "large-items [RESTARTS]" it measures, in a process of its own, a level of 120
+// items whose animation is at the size limit (four 1024 by 1024 frames): the
+// time of its first load and of its restarts, and the peak resident memory.
 #include <allegro.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <chrono>
@@ -155,13 +159,106 @@ void timeLevel(Map* map, const char* name, int items)
            map->retPowerupCount(), game * 1000, bare * 1000, game / bare);
 }
 
+// An uncompressed datafile of count black frames of side by side pixels,
+// the pixels left as a hole in the file: made at once, taking no disk.
+bool writeBlankFrames(const std::string& path, int count, int side)
+{
+    auto bigEndian = [](FILE* file, long value, int bytes) {
+        for (int i = bytes - 1; i >= 0; i--)
+            fputc(static_cast<int>((value >> (8 * i)) & 0xff), file);
+    };
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    fputs("slh.ALL.", file);
+    bigEndian(file, count, 4);
+    long pixels = 3L * side * side;  // kept at 24 bits
+    for (int i = 0; i < count; i++) {
+        fputs("BMP ", file);
+        bigEndian(file, 6 + pixels, 4);
+        bigEndian(file, 6 + pixels, 4);
+        bigEndian(file, 32, 2);
+        bigEndian(file, side, 2);
+        bigEndian(file, side, 2);
+        fseek(file, pixels, SEEK_CUR);
+    }
+    long end = ftell(file);
+    fclose(file);
+    return truncate(path.c_str(), end) == 0;
+}
+
+double peakResidentMb()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+int largeItems(int RESTARTS)
+{
+    const int PAINTED = 120;
+    if (!writeBlankFrames(inDir("large.dat"), FRAMES, 1024))
+        return 1;
+    FILE* anim = fopen(inDir("large.anm").c_str(), "w");
+    FILE* list = fopen(inDir("large.txt").c_str(), "w");
+    if (!anim || !list)
+        return 1;
+    fprintf(anim, "%d 3 %s 0 %d\n", FRAMES, inDir("large.dat").c_str(), FRAMES - 1);
+    fprintf(list, "5\n");
+    for (int i = 0; i < 5; i++)
+        fprintf(list, "%s\n", inDir("large.anm").c_str());
+    fclose(anim);
+    fclose(list);
+    BITMAP* level = create_bitmap_ex(32, 400, 20);
+    clear_to_color(level, cellColour('.'));
+    hline(level, 0, 19, 399, cellColour('#'));
+    vline(level, 390, 0, 19, cellColour('|'));
+    for (int i = 0; i < PAINTED; i++)
+        putpixel(level, 3 * i, 5 + i % 8, cellColour('S'));
+    save_bitmap(inDir("large.bmp").c_str(), level, nullptr);
+    destroy_bitmap(level);
+
+    static Map map;
+    std::string picture = inDir("large.bmp");
+    std::string names = inDir("large.txt");
+    double before = peakResidentMb();
+    auto start = std::chrono::steady_clock::now();
+    map.init();
+    map.create(picture.c_str(), names.c_str());
+    double first = seconds(start);
+    double restarts = 1e9;
+    for (int i = 0; i < RESTARTS; i++) {
+        start = std::chrono::steady_clock::now();
+        map.init();
+        map.create(picture.c_str(), names.c_str());
+        double took = seconds(start);
+        restarts = took < restarts ? took : restarts;
+    }
+    printf("%d items of four 1024x1024 frames (%d live): first load %.3f s, restart (best of %d) %.3f s, "
+           "peak resident memory %.1f MB (%.1f MB before the level)\n",
+           PAINTED, map.retPowerupCount(), first, RESTARTS, restarts, peakResidentMb(), before);
+    map.init();
+    return 0;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
     set_color_depth(32);
+    if (argc > 1 && std::string(argv[1]) == "large-items") {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ransom-bench-level-XXXXXX";
+        if (!mkdtemp(&pattern[0]))
+            return 1;
+        dir = pattern;
+        int status = largeItems(argc > 2 ? atoi(argv[2]) : 5);
+        if (system(("rm -rf " + dir).c_str()) != 0)
+            return 1;
+        return status;
+    }
     if (!makeFixtures()) {
         fprintf(stderr, "could not make the fixture files (is dat installed?)\n");
         if (!dir.empty())

@@ -4,7 +4,7 @@
 //                   [--seeds N] [--as-level N] LEVEL
 //        levelcheck [--data DIR] [--seeds N] --curve FILE
 //
-// LEVEL is any picture the game reads (BMP, PCX or TGA). The report gives the
+// LEVEL is any picture the game reads (BMP, PCX, TGA or LBM). The report gives the
 // finish line's column, the items by kind, every pixel whose colour matches
 // no code (column, row, colour), and the items past the 99th, which the game
 // drops. It draws the whole level as the game draws it (sky, clouds, items;
@@ -38,6 +38,7 @@
 #include "LevelCode.h"
 #include "LevelPicture.h"
 #include "Map.h"
+#include "standards.h"
 #include "Race.h"
 #include "StepRunner.h"
 #include "main.h"
@@ -413,6 +414,8 @@ int main(int argc, char** argv)
                              "       levelcheck [--data DIR] [--seeds N] --curve FILE\n");
         return 2;
     }
+    // The game's code runs in the game's directory; its log there is the game's.
+    setLogPath(nullptr);
     if (chdir(o.data.c_str()) != 0 || !runnerStartup("data.dat")) {
         std::fprintf(stderr, "levelcheck: no game data in %s\n", o.data.c_str());
         return 2;

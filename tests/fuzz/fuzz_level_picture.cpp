@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     startHeadless();
-    static const char* const extensions[] = {".bmp", ".pcx", ".tga"};
-    const std::string& path = inputFile(data + 1, size - 1, extensions[data[0] % 3]);
+    static const char* const extensions[] = {".bmp", ".pcx", ".tga", ".lbm"};
+    const std::string& path = inputFile(data + 1, size - 1, extensions[data[0] % 4]);
     BITMAP* picture = loadLevelPicture(path.c_str(), Map::COLUMNS, Map::ROWS);
     if (!picture)
         return 0;

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -136,6 +137,14 @@ protected:
     std::string dir, path;
 };
 
+static std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+static const unsigned everyKey = ~0u;
+
 TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
 {
     Settings chosen;
@@ -145,31 +154,203 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     chosen.effectsVolume = 0;
     chosen.powerSaving = true;
     std::string problem;
-    ASSERT_TRUE(saveSettings(path, chosen, &problem)) << problem;
+    ASSERT_TRUE(saveSettings(path, chosen, SETTING_LANGUAGE, &problem)) << problem;
+    Settings read;
+    ASSERT_TRUE(loadSettings(path, &read, &problem)) << problem;
+    EXPECT_TRUE(read.french);
+    EXPECT_TRUE(read.fullscreen) << "a new file holds every key";
+    EXPECT_EQ(read.musicVolume, 17);
+    EXPECT_EQ(read.effectsVolume, 0);
+    EXPECT_TRUE(read.powerSaving);
+    EXPECT_EQ(fileText(path), "language = fr\nfullscreen = 1\nmusic_volume = 17\n"
+                              "effects_volume = 0\npower_saving = 1\n");
+    rmdir((dir + "/ransomrun").c_str());
+    EXPECT_NE(rmdir((dir + "/ransomrun").c_str()), 0) << "no new file is left beside it";
+}
+
+TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
+{
+    Settings ours;
+    ours.french = true;
+    ours.fullscreen = false;
+    ours.musicVolume = 40;
+    struct Case {
+        const char* name;
+        const char* onDisk;  // null: no file
+        unsigned changed;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"no file: every key", nullptr, SETTING_LANGUAGE,
+         "language = fr\nfullscreen = 0\nmusic_volume = 40\neffects_volume = 200\n"
+         "power_saving = 0\n"},
+        {"another game's keys stay", "language = en\nfullscreen = 1\nmusic_volume = 9\n",
+         SETTING_LANGUAGE, "language = fr\nfullscreen = 1\nmusic_volume = 9\n"},
+        {"nothing changed: the file as it was", "fullscreen = 1\n", 0, "fullscreen = 1\n"},
+        {"comments, unknown keys and spacing stay",
+         "# mine\n  window_scale=2\nlanguage=en\n\nmusic_volume   =   9\n",
+         SETTING_LANGUAGE | SETTING_FULLSCREEN,
+         "# mine\n  window_scale=2\nlanguage = fr\n\nmusic_volume   =   9\nfullscreen = 0\n"},
+        {"a missing key after a last line without newline", "music_volume = 9",
+         SETTING_FULLSCREEN, "music_volume = 9\nfullscreen = 0\n"},
+        {"a missing key goes before the first section",
+         "music_volume = 9\n[joystick]\nlanguage = xx\n", SETTING_LANGUAGE,
+         "music_volume = 9\nlanguage = fr\n[joystick]\nlanguage = xx\n"},
+        {"a damaged value is mended", "music_volume = loud\neffects_volume = 7\n", 0,
+         "music_volume = 40\neffects_volume = 7\n"},
+        {"an empty value stays left out", "power_saving =\n", 0, "power_saving =\n"},
+        {"every copy of a key", "language = en\nlanguage = en\n", SETTING_LANGUAGE,
+         "language = fr\nlanguage = fr\n"},
+        {"an empty file", "", SETTING_MUSIC_VOLUME, "music_volume = 40\n"},
+        {"a commented key is a comment", "#language = en\n", SETTING_LANGUAGE,
+         "#language = en\nlanguage = fr\n"},
+    };
+    for (const Case& c : cases) {
+        std::string disk = c.onDisk ? c.onDisk : "";
+        EXPECT_EQ(mergedSettingsText(c.onDisk ? &disk : nullptr, ours, c.changed), c.merged)
+            << c.name;
+    }
+}
+
+TEST(SettingsMerge, ChangedKeysAreTheOnesThatDiffer)
+{
+    Settings before, after;
+    EXPECT_EQ(changedSettingKeys(before, after), 0u);
+    after.french = true;
+    after.effectsVolume = 3;
+    EXPECT_EQ(changedSettingKeys(before, after), unsigned(SETTING_LANGUAGE | SETTING_EFFECTS_VOLUME));
+}
+
+// Two games started from the same file, each saving its own change: the
+// second save keeps the first one's.
+TEST_F(SettingsFile, TwoGamesSharingTheFileKeepBothChanges)
+{
+    Settings a, b;
+    std::string problem;
+    a.musicVolume = b.musicVolume = 90;
+    ASSERT_TRUE(saveSettings(path, a, everyKey, &problem)) << problem;
+    b.french = true;
+    ASSERT_TRUE(saveSettings(path, b, SETTING_LANGUAGE, &problem)) << problem;
+    a.fullscreen = true;
+    ASSERT_TRUE(saveSettings(path, a, SETTING_FULLSCREEN, &problem)) << problem;
     Settings read;
     ASSERT_TRUE(loadSettings(path, &read, &problem)) << problem;
     EXPECT_TRUE(read.french);
     EXPECT_TRUE(read.fullscreen);
-    EXPECT_EQ(read.musicVolume, 17);
-    EXPECT_EQ(read.effectsVolume, 0);
-    EXPECT_TRUE(read.powerSaving);
-    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the new file is renamed over the old";
+    EXPECT_EQ(read.musicVolume, 90);
 }
 
-TEST_F(SettingsFile, ASaveReplacesADamagedFileWhole)
+// A file that is there but cannot be read is the player's, whatever it
+// holds: loading gives the defaults and saving leaves it as it is.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverReplaced)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "not a regular file"},
+        {"a directory", [](const std::string& p) { mkdir(p.c_str(), 0755); },
+         "not a regular file"},
+        {"far too long",
+         [](const std::string& p) { std::ofstream(p) << std::string(1 << 17, '#'); },
+         "far too long"},
+    };
+    mkdir((dir + "/ransomrun").c_str(), 0755);
+    for (const Case& c : cases) {
+        c.make(path);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0) << c.name;
+        Settings read;
+        std::string problem;
+        EXPECT_FALSE(loadSettings(path, &read, &problem)) << c.name;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+        problem.clear();
+        read.french = true;
+        EXPECT_FALSE(saveSettings(path, read, SETTING_LANGUAGE, &problem)) << c.name;
+        EXPECT_NE(problem.find("left as it is"), std::string::npos) << c.name << ": " << problem;
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_size, before.st_size) << c.name;
+        if (S_ISDIR(after.st_mode))
+            rmdir(path.c_str());
+        else
+            std::remove(path.c_str());
+    }
+}
+
+// Mode 000: root reads it anyway, so the check runs as nobody then.
+TEST_F(SettingsFile, AFileWithoutReadPermissionIsNeverReplaced)
+{
+    mkdir((dir + "/ransomrun").c_str(), 0777);
+    chmod(dir.c_str(), 0777);
+    const char kept[] = "music_volume = 12\neffects_volume = 34\n";
+    std::ofstream(path) << kept;
+    chmod(path.c_str(), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        Settings read;
+        read.musicVolume = 1;
+        std::string problem;
+        bool loaded = loadSettings(path, &read, &problem);
+        read.french = true;
+        bool saved = saveSettings(path, read, SETTING_LANGUAGE, &problem);
+        _exit(loaded ? 4 : saved ? 5 : read.musicVolume != 130 ? 6 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(fileText(path), kept);
+}
+
+// The path is bytes: a directory name that is not UTF-8 is a name like any.
+TEST_F(SettingsFile, APathThatIsNotUtf8IsSavedAndRead)
+{
+    std::string odd = dir + "/caf\xe9\xff";
+    std::string oddPath = odd + "/ransomrun/settings.cfg";
+    Settings chosen;
+    chosen.french = true;
+    std::string problem;
+    ASSERT_TRUE(saveSettings(oddPath, chosen, SETTING_LANGUAGE, &problem)) << problem;
+    Settings read;
+    ASSERT_TRUE(loadSettings(oddPath, &read, &problem)) << problem;
+    EXPECT_TRUE(read.french);
+    std::remove(oddPath.c_str());
+    rmdir((odd + "/ransomrun").c_str());
+    EXPECT_EQ(rmdir(odd.c_str()), 0);
+}
+
+TEST_F(SettingsFile, ASaveMendsADamagedFileAndKeepsOtherKeys)
 {
     mkdir((dir + "/ransomrun").c_str(), 0755);
-    std::ofstream(path) << "language = de\nlost_key = 1\n";
+    std::ofstream(path) << "language = de\nother_key = 1\n";
     Settings read;
     std::string problem;
     EXPECT_FALSE(loadSettings(path, &read, &problem));
     EXPECT_NE(problem.find("language is 'de'"), std::string::npos) << problem;
-    read.french = true;
-    ASSERT_TRUE(saveSettings(path, read, &problem)) << problem;
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.find("lost_key"), std::string::npos);
-    EXPECT_NE(text.find("language = fr"), std::string::npos);
+    read.fullscreen = true;
+    ASSERT_TRUE(saveSettings(path, read, SETTING_FULLSCREEN, &problem)) << problem;
+    EXPECT_EQ(fileText(path), "language = en\nother_key = 1\nfullscreen = 1\n");
+}
+
+TEST_F(SettingsFile, ASavePreservesTheFileMode)
+{
+    mkdir((dir + "/ransomrun").c_str(), 0755);
+    std::ofstream(path) << "language = en\n";
+    chmod(path.c_str(), 0600);
+    Settings chosen;
+    chosen.french = true;
+    std::string problem;
+    ASSERT_TRUE(saveSettings(path, chosen, SETTING_LANGUAGE, &problem)) << problem;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(SettingsFile, AMissingFileGivesTheDefaultsAndSaysSo)
@@ -187,7 +368,7 @@ TEST_F(SettingsFile, AnUnwritablePlaceIsReportedAndLeavesNothing)
     std::string blocked = dir + "/ransomrun";
     std::ofstream(blocked) << "a file where the directory should be";
     std::string problem;
-    EXPECT_FALSE(saveSettings(blocked + "/settings.cfg", Settings(), &problem));
+    EXPECT_FALSE(saveSettings(blocked + "/settings.cfg", Settings(), everyKey, &problem));
     EXPECT_FALSE(problem.empty());
     std::remove(blocked.c_str());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DatafileCheck.h"
+#include "InstrumentSetCheck.h"
 #include "TuneCheck.h"
 #include "case_name.h"
 #include "main.h"
@@ -111,18 +112,18 @@ INSTANTIATE_TEST_SUITE_P(Tunes, TuneCheck, testing::ValuesIn(TUNE_CASES), CaseNa
 // the game's tune passes against it.
 TEST(TuneCheckGame, TheGameTunePassesWithTheBuiltPatchSet)
 {
-    setenv("ALLEGRO", PATCH_SET_DIR, 1);
+    DATAFILE* data = loadDatafileChecked(GAME_DATA_DIR "/data.dat");
+    ASSERT_NE(data, nullptr);
+    const MIDI* tune = static_cast<MIDI*>(data[MID_MUSIC].dat);
+    bool programs[128], drums[128];
+    tuneInstruments(tune, programs, drums);
     InstrumentSet set;
-    ASSERT_TRUE(readInstrumentSet(&set));
-    unsetenv("ALLEGRO");
-    EXPECT_TRUE(set.programs[0]);   // the piano, always loaded
+    EXPECT_STREQ(instrumentSetProblemAt(PATCH_SET_DIR "/patches.dat#default_cfg", programs, drums, &set), "");
     EXPECT_TRUE(set.programs[21]);  // the accordion of the tune
     EXPECT_FALSE(set.programs[1]);
     EXPECT_TRUE(set.drums[36]);
     EXPECT_FALSE(set.drums[35]);
-    DATAFILE* data = loadDatafileChecked(GAME_DATA_DIR "/data.dat");
-    ASSERT_NE(data, nullptr);
-    EXPECT_STREQ(tuneProblem(static_cast<MIDI*>(data[MID_MUSIC].dat), set), "");
+    EXPECT_STREQ(tuneProblem(tune, set), "");
     unload_datafile(data);
 }
 
