@@ -5,7 +5,7 @@
 #include "Actor.h"
 #include "Camera.h"
 #include "Map.h"
-#include "PlanGround.h"
+#include "PlanSearch.h"
 
 namespace {
 
@@ -21,44 +21,14 @@ void lookAt(LevelView& sight, Map& map, float camX)
     sight.readItems(map, camX + halfView, halfView);
 }
 
-// A key plan: an arrow for the first steps, then right; up tapped once.
-struct Plan {
-    int sideways;  // a PlanSideways, for the first `sidewaysSteps` steps
-    int sidewaysSteps;
-    int jumpAt;    // step from which up is held for `tapSteps`; -1 never
-};
-
-// Plays a plan on from the state s before step n and says where it leaves
-// the pirate: far right is good, a fall is the worst, the later the less
-// bad. With a trail it keeps the state before every step it plays,
-// trail[step], and the step it stopped at, *end.
-float playFrom(PlanState s, int n, const LevelView& sight, const Plan& plan,
-               PlanState* trail = nullptr, int* end = nullptr)
+// A plan is judged by where it leaves the pirate: far right is good, a fall
+// is the worst, the later the less bad. Items and the finish line, which the
+// game does not draw, do not count.
+float personScore(const PlanOutcome& p, const PlanPlayer&)
 {
-    for (; n < horizon; n++) {
-        if (trail)
-            trail[n] = s;
-        bool up = plan.jumpAt >= 0 && n >= plan.jumpAt && n < plan.jumpAt + tapSteps;
-        planStep(s, sight, n < plan.sidewaysSteps ? plan.sideways : PLAN_RIGHT, up);
-        if (s.fallen)
-            break;
-    }
-    if (end)
-        *end = n;
-    if (s.fallen)
-        return -100000.0f + 1000.0f * n;
-    return s.body.pos.retXAsPos() + 4.0f * s.body.vel.retXAsPos();
-}
-
-// The first step of a plan's tap at which the up key starts a jump, where
-// its twin without a jump stands (trail, up to the step it stopped at, end);
-// -1 if the tap passes without one, and the plan plays as its twin.
-int jumpStart(const PlanState* trail, int end, const Plan& plan)
-{
-    for (int n = plan.jumpAt; n < plan.jumpAt + tapSteps && n <= end && n < horizon; n++)
-        if (trail[n].body.onGround && !trail[n].body.jumping)
-            return n;
-    return -1;
+    if (p.fallen)
+        return -100000.0f + 1000.0f * p.fallStep;
+    return p.progress;
 }
 
 const int jumpDelays[] = {0, 1, 2, 3, 5, 7, 10, 14, 19};
@@ -67,47 +37,14 @@ const int jumpDelays[] = {0, 1, 2, 3, 5, 7, 10, 14, 19};
 // fall.
 const int sidewaysPlans[][2] = {{0, 0}, {1, 6}, {1, 20}, {2, 4}, {2, 12}, {2, 30}};
 
-// The plan to follow from state m: running on unless the pirate is in the
-// air or running on falls, then the best of the others by more than a pixel;
-// without jumps while the last one is still under way.
-Plan choosePlan(const PlanState& m, const LevelView& sight, bool jumpFree)
-{
-    // A jump plan presses the keys of its twin without a jump, and moves as
-    // it does, up to the step its jump starts, so it is played on from where
-    // the twin stood there.
-    PlanState straight[horizon];
-    int end = 0;
-    Plan best = {PLAN_RIGHT, 0, -1};
-    float bestScore = playFrom(m, 0, sight, best, straight, &end);
-    if (bestScore >= 0 && m.body.onGround)
-        return best;
-    const float runOnScore = bestScore;
-    auto consider = [&](const Plan& plan, float score) {
-        if (score > bestScore + 1.0f) {
-            bestScore = score;
-            best = plan;
-        }
-    };
-    for (const auto& arrow : sidewaysPlans) {
-        Plan plan = {arrow[0], arrow[1], -1};
-        // Running on, the first, is played already: its trail is there.
-        float straightScore = runOnScore;
-        if (plan.sidewaysSteps > 0)
-            straightScore = playFrom(m, 0, sight, plan, straight, &end);
-        consider(plan, straightScore);
-        if (!jumpFree)
-            continue;
-        for (int jumpAt : jumpDelays) {
-            plan.jumpAt = jumpAt;
-            int start = jumpStart(straight, end, plan);
-            consider(plan, start >= 0 ? playFrom(straight[start], start, sight, plan)
-                                      : straightScore);
-        }
-    }
-    if (best.sidewaysSteps == 0)
-        best.sideways = PLAN_RIGHT;
-    return best;
-}
+// A person follows a plan 36 steps after the reaction time, taps up for a
+// jump, keeps running while that does not fall and changes plans only for a
+// clear gain.
+const PlanPlayer person = {
+    horizon, 0, 0, jumpDelays, int(sizeof jumpDelays / sizeof *jumpDelays),
+    sidewaysPlans, int(sizeof sidewaysPlans / sizeof *sidewaysPlans),
+    tapSteps, false, true, false, 1.0f, {0, 0, 0, 0, 0}, personScore,
+};
 
 } // namespace
 
@@ -166,7 +103,7 @@ void PlayerModel::decide(const Actor& pirate, Map& map, float camX, float camSpe
         planStep(m, sight, sideways[(now + n) % QUEUE], up[(now + n) % QUEUE]);
     long first = now + r;
     bool jumpFree = first >= jumpBusyUntil;
-    Plan best = choosePlan(m, sight, jumpFree);
+    Plan best = choosePlan(m, sight, person, jumpFree);
     sideways[first % QUEUE] = static_cast<signed char>(best.sideways);
     if (best.jumpAt == 0 && jumpFree)
         tapUp(first + spreadSteps());

@@ -1,8 +1,8 @@
 // PlayerModel: a human-like player for the level tools. It sees only what is
 // on screen (the cells and items inside the camera's view; beyond its right
 // edge it takes each row to go on as it was last seen), decides by trying a
-// few key plans with the game's own step on copies of the pirate's body and
-// the camera, and reacts late: what it decides from a frame takes effect a
+// few key plans (PlanSearch, with a person's limits) on copies of the
+// pirate's body and the camera, and reacts late: what it decides from a frame takes effect a
 // reaction time later, with the keys it had already decided running
 // meanwhile. Its jumps come early or late by a random amount, and now and
 // then it jumps for nothing. Its randomness comes from its own seeded

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bot.h"
+#include "Newcomer.h"
 #include "PlayerModel.h"
 #include "StepRunner.h"
 #include "main.h"
@@ -13,14 +14,30 @@ namespace {
 
 const int maxSteps = 4000;
 
-void pressKeys(RacePlayer player, Bot& bot, PlayerModel& model)
+// The computer players of one race.
+struct Players {
+    Bot bot;
+    PlayerModel model;
+    Newcomer newcomer;
+};
+
+void pressKeys(RacePlayer player, Players& players)
 {
     if (player == PLAYER_NAIVE) {
         runnerSetKeys({KEY_RIGHT, KEY_UP});
         return;
     }
-    BotKeys keys = player == PLAYER_BOT ? bot.move(testActor, curMap, sx, scrollSpeed)
-                                        : model.move(testActor, curMap, sx, scrollSpeed);
+    if (player == PLAYER_IDLE) {
+        runnerReleaseKeys();
+        return;
+    }
+    BotKeys keys;
+    if (player == PLAYER_BOT)
+        keys = players.bot.move(testActor, curMap, sx, scrollSpeed);
+    else if (player == PLAYER_NEWCOMER)
+        keys = players.newcomer.move(testActor, curMap, sx);
+    else
+        keys = players.model.move(testActor, curMap, sx, scrollSpeed);
     runnerReleaseKeys();
     key[KEY_LEFT] = keys.left;
     key[KEY_RIGHT] = keys.right;
@@ -66,11 +83,11 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile, unsigned
     // from the race before, and this step's landing test settles them.
     clipPages(true);
     runnerHold({}, countdownLength + 1);
-    Bot bot;
-    PlayerModel model;
-    model.create(player == PLAYER_SKILLED ? skilledPlayer : casualPlayer, seed);
+    Players players;
+    players.model.create(player == PLAYER_SKILLED ? skilledPlayer : casualPlayer, seed);
+    players.newcomer.create(level, seed);
     for (int n = 2; n <= maxSteps && (result.pirateSteps < 0 || result.lepSteps < 0); n++) {
-        pressKeys(player, bot, model);
+        pressKeys(player, players);
         runnerStep();
         if (result.pirateSteps < 0 && (gameState == STATE_WON || gameState == STATE_LOST)) {
             result.pirateSteps = n;
@@ -107,3 +124,20 @@ RaceStats raceSeeds(int level, RacePlayer player, int seeds, const char* mapFile
     }
     return stats;
 }
+
+bool raceUsesSeeds(RacePlayer player)
+{
+    return player == PLAYER_CASUAL || player == PLAYER_SKILLED || player == PLAYER_NEWCOMER;
+}
+
+// Learned in order: a newcomer wins the first level nearly always and the
+// last now and then, a casual player most of them, a skilled one nearly
+// every race; the bot wins every level and standing still none.
+const LevelTarget levelTargets[] = {
+    {PLAYER_NEWCOMER, {95, 60, 30, 10}, {100, 100, 100, 100}},
+    {PLAYER_CASUAL, {95, 80, 60, 40}, {100, 100, 100, 100}},
+    {PLAYER_SKILLED, {90, 90, 90, 90}, {100, 100, 100, 100}},
+    {PLAYER_BOT, {100, 100, 100, 100}, {100, 100, 100, 100}},
+    {PLAYER_IDLE, {0, 0, 0, 0}, {0, 0, 0, 0}},
+};
+const int levelTargetCount = int(sizeof levelTargets / sizeof *levelTargets);

@@ -13,6 +13,8 @@ enum RacePlayer {
     PLAYER_NAIVE,  // holds right and jumps whenever it can
     PLAYER_CASUAL, // sees the screen, reacts late and imprecisely (PlayerModel)
     PLAYER_SKILLED,
+    PLAYER_NEWCOMER, // holds right, jumps at edges by eye, no plans (Newcomer)
+    PLAYER_IDLE,     // presses nothing
 };
 
 struct RaceResult {
@@ -41,5 +43,20 @@ struct RaceStats {
     int medianMargin;  // raceMargin's median, the lower middle for an even count
 };
 RaceStats raceSeeds(int level, RacePlayer player, int seeds, const char* mapFile = nullptr);
+
+// Whether a player has its own seeded randomness, so that its races differ
+// by seed (the bot, the naive player and the one who stands still race
+// alike every time).
+bool raceUsesSeeds(RacePlayer player);
+
+// What the game's four levels are tuned to: a player's win rate in percent
+// on levels 1 to 4 lies between `least` and `most`.
+struct LevelTarget {
+    RacePlayer player;
+    int least[4];
+    int most[4];
+};
+extern const LevelTarget levelTargets[];
+extern const int levelTargetCount;
 
 #endif

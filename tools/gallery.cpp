@@ -48,7 +48,7 @@ static void shootLanguage(const char* suffix)
     runnerStep();
     saveShot(("won" + tag).c_str());
 
-    raceLevel(3, PLAYER_NAIVE);
+    raceLevel(4, PLAYER_NAIVE);  // crosses the line after the leprechaun
     runnerStep();
     saveShot(("lost" + tag).c_str());
 

@@ -1,7 +1,7 @@
 // Level makers' check: what the game makes of a level picture.
 //
 // Usage: levelcheck [--data DIR] [--preview FILE] [--scale N] [--no-play]
-//                   [--seeds N] LEVEL
+//                   [--seeds N] [--as-level N] LEVEL
 //        levelcheck [--data DIR] [--seeds N] --curve FILE
 //
 // LEVEL is any picture the game reads (BMP, PCX, TGA or LBM). The report gives the
@@ -12,9 +12,12 @@
 // FILE, a .png or .bmp/.pcx/.tga, by default LEVEL's name with
 // "-preview.png", scaled down by N (default 4). Then the bot races the
 // leprechaun on it, and so does a naive player who holds right and jumps
-// whenever he can; both results are given in logic steps. Then the casual
-// and the skilled player models race it once for each of the seeds 1 to N
-// (default 100): their win rate and median margin.
+// whenever he can, and one who stands still; the results are given in logic
+// steps. Then the newcomer, the casual and the skilled player models race it
+// once for each of the seeds 1 to N (default 100): their win rate and median
+// margin. The picture is raced in the place of level N of the campaign
+// (--as-level, default 1): the newcomer knows the lessons of the levels
+// before it.
 //
 // With --curve it races the game's own four levels (map1.bmp to map4.bmp in
 // DIR) with every player, prints the table of win rates and draws it as the
@@ -24,6 +27,7 @@
 // data.dat, anims.txt and the animations.
 #include <allegro.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +53,7 @@ struct Options {
     int scale = 4;
     bool play = true;
     int seeds = 100;
+    int asLevel = 1;
     std::string curve;
 };
 
@@ -80,6 +85,8 @@ bool parse(int argc, char** argv, Options& o)
             o.play = false;
         else if (a == "--seeds" && i + 1 < argc)
             o.seeds = std::atoi(argv[++i]);
+        else if (a == "--as-level" && i + 1 < argc)
+            o.asLevel = std::atoi(argv[++i]);
         else if (a == "--curve" && i + 1 < argc)
             o.curve = argv[++i];
         else if (a[0] != '-' && o.level.empty())
@@ -87,7 +94,7 @@ bool parse(int argc, char** argv, Options& o)
         else
             return false;
     }
-    if (o.scale < 1 || o.seeds < 1)
+    if (o.scale < 1 || o.seeds < 1 || o.asLevel < 1 || o.asLevel > 4)
         return false;
     if (!o.curve.empty()) {
         o.curve = absolute(o.curve);
@@ -200,78 +207,195 @@ void reportModel(const char* who, const RaceStats& s)
                 100 * s.wins / s.races, s.medianMargin);
 }
 
-// Win rates in percent, by player (bot, naive, casual, skilled) and level.
+// Win rates in percent, by player and level.
 struct Curve {
     static const int LEVELS = 4;
-    static const int PLAYERS = 4;
+    static const int PLAYERS = 6;
     int rate[PLAYERS][LEVELS];
+    int median[PLAYERS][LEVELS];
 };
 
-const char* const playerNames[Curve::PLAYERS] = {"bot", "naive", "casual", "skilled"};
-const RacePlayer curvePlayers[Curve::PLAYERS] = {PLAYER_BOT, PLAYER_NAIVE, PLAYER_CASUAL,
-                                                 PLAYER_SKILLED};
+const char* const playerNames[Curve::PLAYERS] = {"bot",    "naive",   "newcomer",
+                                                 "casual", "skilled", "still"};
+const RacePlayer curvePlayers[Curve::PLAYERS] = {PLAYER_BOT,    PLAYER_NAIVE,   PLAYER_NEWCOMER,
+                                                 PLAYER_CASUAL, PLAYER_SKILLED, PLAYER_IDLE};
+
+const LevelTarget* targetOf(RacePlayer player)
+{
+    for (int i = 0; i < levelTargetCount; i++)
+        if (levelTargets[i].player == player)
+            return &levelTargets[i];
+    return nullptr;
+}
+
+// A rate against its target: "!" when it misses.
+const char* verdict(RacePlayer player, int level, int rate)
+{
+    const LevelTarget* t = targetOf(player);
+    if (!t)
+        return " ";
+    return rate >= t->least[level - 1] && rate <= t->most[level - 1] ? " " : "!";
+}
 
 Curve raceCurve(int seeds)
 {
     Curve curve;
-    std::printf("win rates in %% (bot and naive: one race; models: %d seeds)\n", seeds);
-    std::printf("level    bot  naive  casual  skilled  (median margins: casual, skilled)\n");
+    std::printf("win rates in %% (bot, naive, still: one race; the others: %d seeds); "
+                "! misses its target\n", seeds);
+    std::printf("level");
+    for (const char* name : playerNames)
+        std::printf(" %9s", name);
+    std::printf("   median margins: newcomer, casual, skilled\n");
     for (int level = 1; level <= Curve::LEVELS; level++) {
-        int median[Curve::PLAYERS] = {0, 0, 0, 0};
+        std::printf("%5d", level);
         for (int p = 0; p < Curve::PLAYERS; p++) {
-            bool model = curvePlayers[p] == PLAYER_CASUAL || curvePlayers[p] == PLAYER_SKILLED;
-            RaceStats s = raceSeeds(level, curvePlayers[p], model ? seeds : 1);
+            RacePlayer player = curvePlayers[p];
+            RaceStats s = raceSeeds(level, player, raceUsesSeeds(player) ? seeds : 1);
             curve.rate[p][level - 1] = 100 * s.wins / s.races;
-            median[p] = s.medianMargin;
+            curve.median[p][level - 1] = s.medianMargin;
+            std::printf(" %8d%s", curve.rate[p][level - 1],
+                        verdict(player, level, curve.rate[p][level - 1]));
+            std::fflush(stdout);
         }
-        std::printf("%5d %6d %6d %7d %8d  (%+d, %+d)\n", level, curve.rate[0][level - 1],
-                    curve.rate[1][level - 1], curve.rate[2][level - 1], curve.rate[3][level - 1],
-                    median[2], median[3]);
+        std::printf("   %+d, %+d, %+d\n", curve.median[2][level - 1], curve.median[3][level - 1],
+                    curve.median[4][level - 1]);
     }
+    std::printf("targets (least win rate):");
+    for (int i = 0; i < levelTargetCount; i++) {
+        const LevelTarget& t = levelTargets[i];
+        for (int p = 0; p < Curve::PLAYERS; p++)
+            if (curvePlayers[p] == t.player)
+                std::printf(" %s %d/%d/%d/%d%s", playerNames[p], t.least[0], t.least[1],
+                            t.least[2], t.least[3], t.most[0] == 0 ? " (at most 0)" : "");
+    }
+    std::printf("\n");
     return curve;
 }
 
-// Win rate against level, one line per player, in the colours of the game's
-// texts; the casual model's targets as grey ticks.
+// Each player's mark: a shape of its own, so lines that lie on each other
+// still show whose points they are.
+void drawMark(BITMAP* chart, int shape, int x, int y, int colour)
+{
+    switch (shape) {
+    case 0:
+        circlefill(chart, x, y, 5, colour);
+        break;
+    case 1:
+        rectfill(chart, x - 4, y - 4, x + 4, y + 4, colour);
+        break;
+    case 2:
+        triangle(chart, x, y - 6, x - 6, y + 5, x + 6, y + 5, colour);
+        break;
+    case 3: {
+        int points[8] = {x, y - 6, x + 6, y, x, y + 6, x - 6, y};
+        polygon(chart, 4, points, colour);
+        break;
+    }
+    case 4:
+        circle(chart, x, y, 5, colour);
+        circle(chart, x, y, 4, colour);
+        break;
+    default:
+        for (int d = -1; d <= 1; d++) {
+            line(chart, x - 5, y - 5 + d, x + 5, y + 5 + d, colour);
+            line(chart, x - 5, y + 5 + d, x + 5, y - 5 + d, colour);
+        }
+    }
+}
+
+void dashedLine(BITMAP* chart, int x0, int y0, int x1, int y1, int colour)
+{
+    const int dash = 6;
+    int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i < steps; i++)
+        if ((i / dash) % 2 == 0)
+            putpixel(chart, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, colour);
+}
+
+// Win rate against level, one line per player with its value at every
+// point; each player's targets as a dashed line in its colour. Points that
+// meet are spread a little sideways and their labels stacked apart.
 bool drawCurve(const Curve& curve, const std::string& path)
 {
-    const int w = 680, h = 420, left = 70, right = 480, top = 40, bottom = 360;
-    const int targets[Curve::LEVELS] = {95, 70, 40, 15};
+    const int w = 820, h = 460, left = 70, right = 580, top = 50, bottom = 420;
     BITMAP* chart = create_bitmap(w, h);
     if (!chart)
         return false;
-    int ink = makecol(26, 26, 42), grid = makecol(210, 210, 230);
-    const int colours[Curve::PLAYERS] = {makecol(30, 150, 40), makecol(120, 120, 120),
-                                         makecol(200, 125, 0), makecol(200, 0, 0)};
+    int ink = makecol(26, 26, 42), grid = makecol(215, 215, 232);
+    const int colours[Curve::PLAYERS] = {makecol(30, 150, 40),  makecol(130, 130, 130),
+                                         makecol(40, 90, 220),  makecol(215, 130, 0),
+                                         makecol(200, 0, 0),    makecol(120, 40, 150)};
     clear_to_color(chart, makecol(255, 255, 255));
-    auto px = [&](int level) { return left + (level - 1) * (right - left) / (Curve::LEVELS - 1); };
+    auto px = [&](int level, int p) {
+        return left + 30 + (level - 1) * (right - left - 90) / (Curve::LEVELS - 1) +
+               (p - Curve::PLAYERS / 2) * 4;
+    };
     auto py = [&](int rate) { return bottom - rate * (bottom - top) / 100; };
-    for (int rate = 0; rate <= 100; rate += 20) {
+    for (int rate = 0; rate <= 100; rate += 10) {
         hline(chart, left, py(rate), right, grid);
         textprintf_right_ex(chart, font, left - 6, py(rate) - 4, ink, -1, "%d%%", rate);
     }
-    for (int level = 1; level <= Curve::LEVELS; level++) {
-        vline(chart, px(level), top, bottom, grid);
-        textprintf_centre_ex(chart, font, px(level), bottom + 10, ink, -1, "level %d", level);
-        hline(chart, px(level) - 8, py(targets[level - 1]), px(level) + 8, ink);
-    }
+    for (int level = 1; level <= Curve::LEVELS; level++)
+        textprintf_centre_ex(chart, font, px(level, Curve::PLAYERS / 2), bottom + 12, ink, -1,
+                             "level %d", level);
     rect(chart, left, top, right, bottom, ink);
-    textprintf_centre_ex(chart, font, w / 2, 14, ink, -1, "Ransom Run: win rate by level");
+    textprintf_centre_ex(chart, font, (left + right) / 2, 18, ink, -1,
+                         "Ransom Run: win rate by level");
     for (int p = 0; p < Curve::PLAYERS; p++) {
+        const LevelTarget* t = targetOf(curvePlayers[p]);
+        if (!t || t->most[0] == 0 || t->least[0] == 100)
+            continue;
+        for (int level = 2; level <= Curve::LEVELS; level++)
+            dashedLine(chart, px(level - 1, p), py(t->least[level - 2]), px(level, p),
+                       py(t->least[level - 1]), colours[p]);
+    }
+    // Lines that lie on each other run side by side, two pixels apart.
+    auto lineY = [&](int p, int level) { return py(curve.rate[p][level - 1]) + 2 * (p - 2); };
+    for (int p = 0; p < Curve::PLAYERS; p++)
         for (int level = 1; level <= Curve::LEVELS; level++) {
-            int x = px(level), y = py(curve.rate[p][level - 1]) + (p - 1);
-            circlefill(chart, x, y, 4, colours[p]);
+            int x = px(level, p), y = lineY(p, level);
             if (level > 1) {
-                int x0 = px(level - 1), y0 = py(curve.rate[p][level - 2]) + (p - 1);
+                int x0 = px(level - 1, p), y0 = lineY(p, level - 1);
                 for (int d = -1; d <= 1; d++)
                     line(chart, x0, y0 + d, x, y + d, colours[p]);
             }
         }
-        rectfill(chart, right + 24, top + 20 + 24 * p, right + 44, top + 30 + 24 * p, colours[p]);
-        textprintf_ex(chart, font, right + 52, top + 22 + 24 * p, ink, -1, "%s", playerNames[p]);
+    for (int level = 1; level <= Curve::LEVELS; level++) {
+        // Labels right of the points, stacked from the top so none covers another.
+        int order[Curve::PLAYERS];
+        for (int p = 0; p < Curve::PLAYERS; p++)
+            order[p] = p;
+        std::sort(order, order + Curve::PLAYERS, [&](int a, int b) {
+            return curve.rate[a][level - 1] > curve.rate[b][level - 1] ||
+                   (curve.rate[a][level - 1] == curve.rate[b][level - 1] && a < b);
+        });
+        // Down from the top, then up from the bottom, at least a line apart.
+        const int spacing = 11;
+        int labelY[Curve::PLAYERS];
+        for (int i = 0; i < Curve::PLAYERS; i++) {
+            labelY[i] = py(curve.rate[order[i]][level - 1]) - 4;
+            if (i > 0)
+                labelY[i] = std::max(labelY[i], labelY[i - 1] + spacing);
+        }
+        for (int i = Curve::PLAYERS - 1; i >= 0; i--)
+            labelY[i] = std::min(labelY[i], i + 1 < Curve::PLAYERS ? labelY[i + 1] - spacing
+                                                                   : bottom - 10);
+        for (int i = 0; i < Curve::PLAYERS; i++) {
+            int p = order[i];
+            drawMark(chart, p, px(level, p), lineY(p, level), colours[p]);
+            textprintf_ex(chart, font, px(level, Curve::PLAYERS) + 10, labelY[i], colours[p],
+                          makecol(255, 255, 255), "%d", curve.rate[p][level - 1]);
+        }
     }
-    hline(chart, right + 24, top + 25 + 24 * Curve::PLAYERS, right + 44, ink);
-    textprintf_ex(chart, font, right + 52, top + 22 + 24 * Curve::PLAYERS, ink, -1, "casual target");
+    for (int p = 0; p < Curve::PLAYERS; p++) {
+        int y = top + 20 + 26 * p;
+        hline(chart, right + 24, y, right + 54, colours[p]);
+        drawMark(chart, p, right + 39, y, colours[p]);
+        textprintf_ex(chart, font, right + 64, y - 4, ink, -1, "%s", playerNames[p]);
+    }
+    int y = top + 20 + 26 * Curve::PLAYERS;
+    dashedLine(chart, right + 24, y, right + 54, y, ink);
+    textprintf_ex(chart, font, right + 64, y - 4, ink, -1, "target: at least");
     bool ok = savePng(chart, path.c_str());
     destroy_bitmap(chart);
     if (ok)
@@ -286,7 +410,7 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: levelcheck [--data DIR] [--preview FILE] [--scale N] "
-                             "[--no-play] [--seeds N] LEVEL\n"
+                             "[--no-play] [--seeds N] [--as-level N] LEVEL\n"
                              "       levelcheck [--data DIR] [--seeds N] --curve FILE\n");
         return 2;
     }
@@ -316,10 +440,14 @@ int main(int argc, char** argv)
     if (!writePreview(o))
         std::printf("preview: cannot write %s\n", o.preview.c_str());
     if (o.play) {
-        reportRace("bot", raceLevel(1, PLAYER_BOT, o.level.c_str()));
-        reportRace("naive player", raceLevel(1, PLAYER_NAIVE, o.level.c_str()));
-        reportModel("casual player", raceSeeds(1, PLAYER_CASUAL, o.seeds, o.level.c_str()));
-        reportModel("skilled player", raceSeeds(1, PLAYER_SKILLED, o.seeds, o.level.c_str()));
+        const int n = o.asLevel;
+        const char* level = o.level.c_str();
+        reportRace("bot", raceLevel(n, PLAYER_BOT, level));
+        reportRace("naive player", raceLevel(n, PLAYER_NAIVE, level));
+        reportRace("standing still", raceLevel(n, PLAYER_IDLE, level));
+        reportModel("newcomer", raceSeeds(n, PLAYER_NEWCOMER, o.seeds, level));
+        reportModel("casual player", raceSeeds(n, PLAYER_CASUAL, o.seeds, level));
+        reportModel("skilled player", raceSeeds(n, PLAYER_SKILLED, o.seeds, level));
     }
     return 0;
 }

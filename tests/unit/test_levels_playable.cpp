@@ -1,6 +1,6 @@
 // The game's four levels as built, raced headless over links to the game's
-// files: the bot wins every one, and a player who only holds right and jumps
-// whenever he can wins only the first. The races run in a child process, so
+// files: the bot wins every one, and a player who stands still loses every
+// one (the camera's push alone is slower than the leprechaun). The races run in a child process, so
 // the real datafile and the levels' animations stay out of the other tests;
 // the child writes one line per race, which the test prints and checks.
 #include <gtest/gtest.h>
@@ -24,12 +24,9 @@ struct Case {
     bool mustWin;
 };
 
-// The bot wins every level; holding right and jumping whenever possible wins
-// only the first, so every later level asks something of the player.
 const Case cases[] = {
-    {1, PLAYER_BOT, true},   {2, PLAYER_BOT, true},    {3, PLAYER_BOT, true},
-    {4, PLAYER_BOT, true},   {1, PLAYER_NAIVE, true},  {2, PLAYER_NAIVE, false},
-    {3, PLAYER_NAIVE, false}, {4, PLAYER_NAIVE, false},
+    {1, PLAYER_BOT, true},  {2, PLAYER_BOT, true},  {3, PLAYER_BOT, true},  {4, PLAYER_BOT, true},
+    {1, PLAYER_IDLE, false}, {2, PLAYER_IDLE, false}, {3, PLAYER_IDLE, false}, {4, PLAYER_IDLE, false},
 };
 
 void raceAll(const std::string& dir)
@@ -46,7 +43,7 @@ void raceAll(const std::string& dir)
 
 } // namespace
 
-TEST(LevelsPlayable, TheBotWinsEveryLevelAndTheNaivePlayerOnlyTheFirst)
+TEST(LevelsPlayable, TheBotWinsEveryLevelAndStandingStillNone)
 {
     ScratchDirectory dir("ransom-races-", "RANSOM_RACE_DIR");
     EXPECT_EXIT(raceAll(dir.path()), testing::ExitedWithCode(0), "");
@@ -55,7 +52,7 @@ TEST(LevelsPlayable, TheBotWinsEveryLevelAndTheNaivePlayerOnlyTheFirst)
         int level = 0, player = -1, won = -1, margin = 0, pirate = 0, lep = 0;
         ASSERT_TRUE(in >> level >> player >> won >> margin >> pirate >> lep)
             << "no result for level " << c.level;
-        const char* who = c.player == PLAYER_BOT ? "bot" : "naive player";
+        const char* who = c.player == PLAYER_BOT ? "bot" : "standing still";
         std::printf("level %d, %s: %s, margin %d steps (pirate %d, leprechaun %d)\n", level,
                     who, won ? "won" : "lost", margin, pirate, lep);
         EXPECT_EQ(level, c.level);

@@ -92,7 +92,9 @@ Pending planHere()
 // The bot races the level; every few steps a plan starts from the game's
 // state and follows the bot's keys alongside it. Once the pirate is across,
 // the game takes no keys and he runs out until he falls.
-void foresee(int level, Findings& f)
+// Follows the bot on a level, or with `still` a player who presses nothing
+// and is pushed into the gaps.
+void foresee(int level, Findings& f, bool still = false)
 {
     std::srand(0);
     curLevel = level;
@@ -105,7 +107,7 @@ void foresee(int level, Findings& f)
     for (int n = 0; after < runOut && n < 3000; n++) {
         unsigned long long before = levelPrint();
         BotKeys keys = {false, false, false};
-        if (gameState == STATE_RACE)
+        if (gameState == STATE_RACE && !still)
             keys = bot.move(testActor, curMap, sx, scrollSpeed);
         else
             after++;
@@ -152,6 +154,8 @@ void foreseeEveryLevel(const std::string& dir)
     Findings f;
     for (int level = 1; level <= 4; level++)
         foresee(level, f);
+    // The bot does not fall on the game's levels; standing still does.
+    foresee(1, f, true);
     std::fprintf(out, "%d %d %d %d %d\n%s\n", f.foreseen, f.items, f.worn, f.falls, f.untouched,
                  f.difference.c_str());
     std::fclose(out);

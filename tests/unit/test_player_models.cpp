@@ -1,6 +1,6 @@
 // The player models that stand in for people at the keyboard: a seed repeats
 // a race exactly, the game's own random sequence is left alone, and the
-// game's four levels make the curve they are tuned to. The races run in
+// game's four levels make the curve they are tuned to (the slow test). The races run in
 // child processes, so the real datafile and the levels' animations stay out
 // of the other tests; a child writes its results to a file the test reads.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Newcomer.h"
 #include "PlayerModel.h"
 #include "Race.h"
 #include "StepRunner.h"
@@ -30,40 +31,45 @@ void printRace(FILE* out, const RaceResult& r)
     std::fprintf(out, "%d %d %d %d\n", r.won ? 1 : 0, r.pirateSteps, r.lepSteps, r.falls);
 }
 
-// Level 2 for both models with seeds 1, 1 again and 2 to 6.
+// Level 2 for the three models with seeds 1, 1 again and 2 to 6.
 void raceSeedsTwice(const std::string& dir)
 {
     FILE* out = startGameInChild(dir, "model-seeds.txt");
-    for (RacePlayer player : {PLAYER_CASUAL, PLAYER_SKILLED})
+    for (RacePlayer player : {PLAYER_CASUAL, PLAYER_SKILLED, PLAYER_NEWCOMER})
         for (unsigned seed : {1u, 1u, 2u, 3u, 4u, 5u, 6u})
             printRace(out, raceLevel(2, player, nullptr, seed));
     std::fclose(out);
     std::exit(0);
 }
 
-struct Target {
-    int level;
-    RacePlayer player;
-    int minPercent;
-};
-
-// A rising curve for the casual player, every level within a skilled one's
-// reach.
-const Target targets[] = {
-    {1, PLAYER_CASUAL, 95}, {2, PLAYER_CASUAL, 70}, {3, PLAYER_CASUAL, 40},
-    {4, PLAYER_CASUAL, 15}, {1, PLAYER_SKILLED, 80}, {2, PLAYER_SKILLED, 80},
-    {3, PLAYER_SKILLED, 80}, {4, PLAYER_SKILLED, 80},
-};
-
+// The targets the levels are tuned to, for the players with randomness of
+// their own, raced with the seeds 1 to MODEL_RACE_SEEDS: one line per player
+// and level.
 void raceTargets(const std::string& dir)
 {
     FILE* out = startGameInChild(dir, "model-targets.txt");
-    for (const Target& t : targets) {
-        RaceStats s = raceSeeds(t.level, t.player, MODEL_RACE_SEEDS);
-        std::fprintf(out, "%d %d %d\n", s.races, s.wins, s.medianMargin);
+    for (int i = 0; i < levelTargetCount; i++) {
+        if (!raceUsesSeeds(levelTargets[i].player))
+            continue;
+        for (int level = 1; level <= 4; level++) {
+            RaceStats s = raceSeeds(level, levelTargets[i].player, MODEL_RACE_SEEDS);
+            std::fprintf(out, "%d %d %d\n", s.races, s.wins, s.medianMargin);
+        }
     }
     std::fclose(out);
     std::exit(0);
+}
+
+const char* nameOf(RacePlayer player)
+{
+    switch (player) {
+    case PLAYER_NEWCOMER:
+        return "newcomer";
+    case PLAYER_CASUAL:
+        return "casual";
+    default:
+        return "skilled";
+    }
 }
 
 } // namespace
@@ -73,7 +79,7 @@ TEST(PlayerModels, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
     ScratchDirectory dir("ransom-models-", "RANSOM_MODEL_DIR");
     EXPECT_EXIT(raceSeedsTwice(dir.path()), testing::ExitedWithCode(0), "");
     std::ifstream in(dir.file("model-seeds.txt"));
-    for (const char* who : {"casual", "skilled"}) {
+    for (const char* who : {"casual", "skilled", "newcomer"}) {
         std::string race[7];
         for (std::string& line : race) {
             int won, pirate, lep, falls;
@@ -89,23 +95,32 @@ TEST(PlayerModels, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
     }
 }
 
-TEST(PlayerModels, TheLevelsMakeARisingCurveThatSkilledPlayersWin)
+// Learned in order: the newcomer, the casual and the skilled player each win
+// every level at least as often as the levels are tuned for.
+TEST(PlayerModels, TheLevelsMeetTheirTargets)
 {
     ScratchDirectory dir("ransom-models-", "RANSOM_MODEL_DIR");
     EXPECT_EXIT(raceTargets(dir.path()), testing::ExitedWithCode(0), "");
     std::ifstream in(dir.file("model-targets.txt"));
-    for (const Target& t : targets) {
-        int races = 0, wins = 0, median = 0;
-        ASSERT_TRUE(in >> races >> wins >> median) << "level " << t.level;
-        const char* who = t.player == PLAYER_CASUAL ? "casual" : "skilled";
-        std::printf("level %d, %s player: wins %d of %d, median margin %+d steps\n", t.level,
-                    who, wins, races, median);
-        EXPECT_GE(100 * wins, t.minPercent * races) << "level " << t.level << ", " << who;
+    for (int i = 0; i < levelTargetCount; i++) {
+        const LevelTarget& t = levelTargets[i];
+        if (!raceUsesSeeds(t.player))
+            continue;
+        for (int level = 1; level <= 4; level++) {
+            int races = 0, wins = 0, median = 0;
+            ASSERT_TRUE(in >> races >> wins >> median) << "level " << level;
+            std::printf("level %d, %s: wins %d of %d, median margin %+d steps\n", level,
+                        nameOf(t.player), wins, races, median);
+            EXPECT_GE(100 * wins, t.least[level - 1] * races) << "level " << level << ", "
+                                                               << nameOf(t.player);
+            EXPECT_LE(100 * wins, t.most[level - 1] * races) << "level " << level << ", "
+                                                              << nameOf(t.player);
+        }
     }
 }
 
-// The model draws only from its own generator: the game's sequence goes on
-// as if it had not played.
+// The models draw only from their own generators: the game's sequence goes
+// on as if they had not played.
 class PlayerModelStep : public FlowTest {};
 
 TEST_F(PlayerModelStep, PlayingLeavesTheGamesRandomSequenceAlone)
@@ -113,10 +128,14 @@ TEST_F(PlayerModelStep, PlayingLeavesTheGamesRandomSequenceAlone)
     countdown = 0;
     PlayerModel model;
     model.create(casualPlayer, 9);
+    Newcomer newcomer;
+    newcomer.create(4, 9);
     std::srand(31);
     int expected = std::rand();
     std::srand(31);
-    for (int i = 0; i < 200; i++)
+    for (int i = 0; i < 200; i++) {
         model.move(testActor, curMap, sx, scrollSpeed);
+        newcomer.move(testActor, curMap, sx);
+    }
     EXPECT_EQ(std::rand(), expected);
 }
