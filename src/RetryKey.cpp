@@ -1,12 +1,14 @@
 #include "RetryKey.h"
 
 #include "Input.h"
+#include "Pads.h"
 #include "main.h"
 
-// R acts only when pressed anew, so R held down from before the
-// leprechaun's finish does not act.
+// R (or a pad's west button, X) acts only when pressed anew, so a key held
+// down from before the leprechaun's finish does not act.
 void retryKeyStep()
 {
-    if (keyPressedAnew(KEY_R) && gameState == STATE_LEP_FINISHED && !ingameMenu)
+    bool asked = keyPressedAnew(KEY_R) || freshPadButton() == PAD_WEST;
+    if (asked && gameState == STATE_LEP_FINISHED && !ingameMenu)
         restartLevel();
 }

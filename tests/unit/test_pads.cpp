@@ -113,6 +113,21 @@ TEST_F(PadTest, ThePadAlonePlaysFromTheMenuIntoTheSecondLevel)
     EXPECT_EQ(curLevel, 2);
 }
 
+TEST_F(PadTest, WestTriesAgainOnceTheLeprechaunHasTheGold)
+{
+    curLevel = 3;
+    gameStart();
+    countdown = 0;
+    tap({PAD_WEST});
+    EXPECT_EQ(countdown, 0) << "no retry while the race is open";
+    for (int i = 0; i < 3000 && gameState != STATE_LEP_FINISHED; i++)
+        step({});
+    ASSERT_EQ(gameState, STATE_LEP_FINISHED);
+    step({PAD_WEST});
+    EXPECT_EQ(gameState, STATE_RACE);
+    EXPECT_EQ(countdown, countdownLength - 1);
+}
+
 TEST_F(PadTest, StartOpensTheInGameMenuEastClosesItSelectPauses)
 {
     gameState = STATE_RACE;
