@@ -274,10 +274,10 @@ bool optionsStep()
 
 static const int PANEL_LEFT = 90;
 static const int PANEL_RIGHT = 710;
-static const int PANEL_TOP = 30;
-static const int PANEL_BOTTOM = 575;
-static const int FIRST_ROW_Y = 100;
-static const int ROW_HEIGHT = 24;
+static const int PANEL_TOP = 10;
+static const int PANEL_BOTTOM = 590;
+static const int FIRST_ROW_Y = 70;
+static const int ROW_HEIGHT = 22;
 static const int LABEL_X = 120;
 static const int SLOT_X[BINDINGS_PER_ACTION] = {420, 570};
 
