@@ -5,6 +5,8 @@
 #include "OptionsScreen.h"
 #include "Settings.h"
 #include "Desktop.h"
+#include "GameSpeed.h"
+#include "Replay.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -114,6 +116,30 @@ TEST_F(OptionsScreenTest, LeftAndRightChangeASettingWithinItsRange)
 }
 
 // Esc leaves the screen; still down, it must not also open the in-game menu.
+// Rows below the volumes, power saving and full screen: the game speed
+// steps 100, 75, 50 and stops there; the ghost switches off and on.
+TEST_F(OptionsScreenTest, TheGameSpeedAndGhostRowsSetTheirSettings)
+{
+    tap({KEY_O});
+    for (int row = 0; row < ACTION_COUNT + 5; row++)
+        tap({KEY_DOWN});  // Game speed
+    ASSERT_EQ(gameSpeed(), 100);
+    tap({KEY_LEFT});
+    EXPECT_EQ(gameSpeed(), 75);
+    tap({KEY_LEFT});
+    tap({KEY_LEFT});
+    EXPECT_EQ(gameSpeed(), 50);
+    tap({KEY_RIGHT});
+    tap({KEY_RIGHT});
+    EXPECT_EQ(gameSpeed(), 100);
+    tap({KEY_DOWN});  // Ghost
+    bool shown = ghostShown();
+    tap({KEY_RIGHT});
+    EXPECT_NE(ghostShown(), shown);
+    tap({KEY_LEFT});
+    EXPECT_EQ(ghostShown(), shown);
+}
+
 TEST_F(OptionsScreenTest, TheKeyThatClosesItActsNowhereElse)
 {
     gameState = STATE_RACE;
