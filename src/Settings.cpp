@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "GameSpeed.h"
+#include "SafeFile.h"
 
 namespace {
 
@@ -183,18 +184,6 @@ std::string controlsSection(const Settings& settings)
 std::string keyLine(const KeyRow& row, const Settings& settings)
 {
     return std::string(row.name) + " = " + row.write(settings) + "\n";
-}
-
-// Each directory of the path made where missing, as mkdir -p does.
-bool makeParents(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        std::string parent = path.substr(0, slash);
-        if (mkdir(parent.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
 }
 
 // Two games saving at once take turns: each holds the directory's lock
@@ -383,7 +372,7 @@ bool saveSettings(const std::string& path, const Settings& settings, unsigned ch
         *problem = "there is no HOME";
         return false;
     }
-    if (!makeParents(path)) {
+    if (!makeParentDirectories(path)) {
         *problem = std::strerror(errno);
         return false;
     }
