@@ -38,10 +38,7 @@ void pressKeys(RacePlayer player, Players& players)
         keys = players.newcomer.move(testActor, curMap, sx);
     else
         keys = players.model.move(testActor, curMap, sx, scrollSpeed);
-    runnerReleaseKeys();
-    key[KEY_LEFT] = keys.left;
-    key[KEY_RIGHT] = keys.right;
-    key[KEY_UP] = keys.up;
+    runnerSetBotKeys(keys);
 }
 
 // The race's frames are drawn only for the draws the clouds make from the

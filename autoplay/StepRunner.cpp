@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "Bot.h"
 #include "Input.h"
 #include "main.h"
 
@@ -20,6 +21,14 @@ void runnerReleaseKeys()
 {
     for (int k = 0; k < KEY_MAX; k++)
         key[k] = 0;
+}
+
+void runnerSetBotKeys(const BotKeys& keys)
+{
+    runnerReleaseKeys();
+    key[KEY_LEFT] = keys.left;
+    key[KEY_RIGHT] = keys.right;
+    key[KEY_UP] = keys.up;
 }
 
 void runnerSetKeys(std::initializer_list<int> keys)

@@ -9,6 +9,8 @@
 
 #include <initializer_list>
 
+struct BotKeys;
+
 // Allegro without a display, memory pages, the datafile at datafilePath and
 // the phrases; every key up. False when any of it fails.
 bool runnerStartup(const char* datafilePath);
@@ -16,6 +18,8 @@ bool runnerStartup(const char* datafilePath);
 // Exactly these keys down, every other key up.
 void runnerSetKeys(std::initializer_list<int> keys);
 void runnerReleaseKeys();
+// Exactly the arrow keys a computer player chose, every other key up.
+void runnerSetBotKeys(const BotKeys& keys);
 
 // One pass: the frame (when draw is true), then the logic step. Does nothing
 // once the game has quit (state -1).

@@ -77,11 +77,7 @@ static void botPlaysUntil(float view)
     for (int i = 0; i < 4000 && gameState == STATE_RACE; i++) {
         if (curMap.retFinishPos() - sx < view)
             return;
-        BotKeys keys = bot.move(testActor, curMap, sx, scrollSpeed);
-        runnerReleaseKeys();
-        key[KEY_LEFT] = keys.left;
-        key[KEY_RIGHT] = keys.right;
-        key[KEY_UP] = keys.up;
+        runnerSetBotKeys(bot.move(testActor, curMap, sx, scrollSpeed));
         runnerStep();
     }
 }

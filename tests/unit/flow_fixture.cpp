@@ -1,5 +1,7 @@
 #include "flow_fixture.h"
 
+#include <cstdlib>
+
 #include "Input.h"
 #include "StepRunner.h"
 
@@ -33,4 +35,17 @@ void FlowTest::stepWith(std::initializer_list<int> keys)
     runnerSetKeys(keys);
     inputStep();
     logicStep();
+}
+
+void FlowTest::startLevelOneAlike()
+{
+    curLevel = 1;
+    gameStart();
+    testActor.setPos(makeVector2(60, 100, -1));
+    testActor.move(&curMap);
+    std::srand(0);
+    gameStart();
+    gameState = STATE_RACE;
+    for (BITMAP* p : page)
+        clear_to_color(p, 0);
 }

@@ -29,6 +29,10 @@ protected:
     void TearDown() override;
     // Holds exactly these keys for one logic step of the running game.
     void stepWith(std::initializer_list<int> keys);
+    // Level 1 racing from the same start every time, random sequence
+    // included, on cleared pages: a level start leaves the pirate's footing
+    // as it was, so he is first put in the air once.
+    void startLevelOneAlike();
     float pirateX() { return testActor.retPos().retXAsPos(); }
     float pirateVx() { return testActor.retVel().retXAsPos(); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "resident_memory.h"
 #include "Map.h"
 #include "anim_fixture.h"
 
@@ -22,18 +23,6 @@
 #endif
 
 namespace {
-
-double residentMb()
-{
-    long pages = 0, resident = -1;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return -1;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-        resident = -1;
-    std::fclose(statm);
-    return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 struct Level {
     BITMAP* bmp = create_bitmap_ex(32, 400, 20);

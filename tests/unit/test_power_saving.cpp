@@ -74,20 +74,10 @@ protected:
     {
         setGameSpeed(speed);
         raceSteps = steps;
-        // From the same start each time: a level start leaves the pirate's
-        // footing as it was, so he is first put in the air once.
         for (int k = 0; k < KEY_MAX; k++)
             key[k] = 0;
-        curLevel = 1;
-        gameStart();
-        testActor.setPos(makeVector2(60, 100, -1));
-        testActor.move(&curMap);
-        std::srand(0);
-        gameStart();
-        gameState = STATE_RACE;
+        startLevelOneAlike();
         countdown = countdownSteps;  // mostly the race itself is what counts here
-        for (BITMAP* p : page)
-            clear_to_color(p, 0);
         resetTimers();
         trace.clear();
         drawnFrames = 0;

@@ -249,17 +249,7 @@ protected:
     // a jump now and then; before each step the target is the one chosen.
     std::vector<StepRecord> race(const std::vector<BITMAP*>& targets, int switchEvery)
     {
-        // A level start leaves the pirate's footing as it was: he is put in
-        // the air once first, so every run starts alike.
-        curLevel = 1;
-        gameStart();
-        testActor.setPos(makeVector2(60, 100, -1));
-        testActor.move(&curMap);
-        std::srand(0);
-        gameStart();
-        gameState = STATE_RACE;
-        for (BITMAP* p : page)
-            clear_to_color(p, 0);
+        startLevelOneAlike();
         std::vector<StepRecord> trace;
         for (int step = 0; step < raceSteps; step++) {
             setPresentTarget(targets[(step / switchEvery) % targets.size()]);

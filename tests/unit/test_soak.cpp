@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "resident_memory.h"
 #include "Bot.h"
 #include "StepRunner.h"
 #include "main.h"
@@ -26,18 +27,6 @@ namespace {
 const int RESTARTS = 1000;
 const int GAMES = 10;
 const double FLAT_MB = 1.0;
-
-double residentMb()
-{
-    long pages = 0, resident = -1;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return -1;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-        resident = -1;
-    std::fclose(statm);
-    return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 void expectFlat(double before, double after)
 {
@@ -85,11 +74,7 @@ void runToTheEnd()
 {
     Bot bot;
     for (int step = 0; step < 4000 && gameState != 2 && gameState != 4; step++) {
-        BotKeys keys = bot.move(testActor, curMap, sx, scrollSpeed);
-        runnerReleaseKeys();
-        key[KEY_LEFT] = keys.left;
-        key[KEY_RIGHT] = keys.right;
-        key[KEY_UP] = keys.up;
+        runnerSetBotKeys(bot.move(testActor, curMap, sx, scrollSpeed));
         runnerStep();
     }
 }
