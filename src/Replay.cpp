@@ -359,20 +359,17 @@ void drawRaceResults(BITMAP* bmp)
         drawLostResults(bmp);
 }
 
+// Left and Right through the player's bindings (the pad's stick too), once
+// per press.
 void menuLevelChoice()
 {
-    static bool keyPressed = false;
-    if (!key[KEY_LEFT] && !key[KEY_RIGHT]) {
-        keyPressed = false;
+    bool left = actionPressedAnew(ACTION_LEFT);
+    if ((!left && !actionPressedAnew(ACTION_RIGHT)) || store == STORE_NONE)
         return;
-    }
-    if (keyPressed || store == STORE_NONE)
-        return;
-    keyPressed = true;
     ensureLoaded();
     if (selected != 0 || book.retReached() <= 1 || levelPicture)
         return;
-    int step = key[KEY_LEFT] ? -1 : 1;
+    int step = left ? -1 : 1;
     int chosen = startableLevel(chosenLevel + step, book.retReached(), nLevels);
     if (chosen != chosenLevel)
         playDataSample(SND_CLICK);

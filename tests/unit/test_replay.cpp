@@ -152,6 +152,40 @@ TEST_F(ReplayFlow, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughThe
     EXPECT_EQ(curLevel, 1);
 }
 
+// The won level's frame with its results and without them: the same
+// pixels outside the results' rows (330 to 418), and the same random
+// sequence after the frame.
+TEST_F(ReplayFlow, TheResultsLeaveTheDesignedFrameAndRandomSequenceAlone)
+{
+    runToEnd(true);
+    ASSERT_EQ(gameState, STATE_WON);
+    auto drawn = [](int* nextRandom) {
+        BITMAP* page = backgr;
+        std::srand(7);
+        graphicsLoop();
+        *nextRandom = std::rand();
+        BITMAP* copy = create_bitmap(page->w, page->h);
+        blit(page, copy, 0, 0, 0, 0, page->w, page->h);
+        return copy;
+    };
+    int withRandom = 0, withoutRandom = 0;
+    BITMAP* with = drawn(&withRandom);
+    stopUsingRecords();
+    BITMAP* without = drawn(&withoutRandom);
+    EXPECT_EQ(withRandom, withoutRandom);
+    int differing = 0, outside = 0;
+    for (int y = 0; y < with->h; y++)
+        for (int x = 0; x < with->w; x++)
+            if (getpixel(with, x, y) != getpixel(without, x, y)) {
+                differing++;
+                outside += y < 330 || y > 418;
+            }
+    EXPECT_GT(differing, 0) << "the results are drawn";
+    EXPECT_EQ(outside, 0);
+    destroy_bitmap(with);
+    destroy_bitmap(without);
+}
+
 TEST_F(ReplayFlow, WithoutRecordsInUseTheMenuIsTheDesignedOne)
 {
     runToEnd(true);
