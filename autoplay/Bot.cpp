@@ -1,7 +1,7 @@
 #include "Bot.h"
 
-#include "Actor.h"
-#include "Map.h"
+#include "characters/Actor.h"
+#include "world/Map.h"
 #include "PlanSearch.h"
 
 namespace {

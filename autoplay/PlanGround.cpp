@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Actor.h"
-#include "Powerup.h"
+#include "characters/Actor.h"
+#include "world/Powerup.h"
 
 int Wear::hitsOn(int c, int r) const
 {

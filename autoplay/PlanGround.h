@@ -7,9 +7,9 @@
 #ifndef PLANGROUND_H
 #define PLANGROUND_H
 
-#include "Camera.h"
-#include "Map.h"
-#include "PirateBody.h"
+#include "movement/Camera.h"
+#include "world/Map.h"
+#include "movement/PirateBody.h"
 
 class Actor;
 

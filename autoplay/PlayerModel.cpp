@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Actor.h"
-#include "Camera.h"
-#include "Map.h"
+#include "characters/Actor.h"
+#include "movement/Camera.h"
+#include "world/Map.h"
 #include "PlanSearch.h"
 
 namespace {

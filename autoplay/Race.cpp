@@ -8,7 +8,7 @@
 #include "Newcomer.h"
 #include "PlayerModel.h"
 #include "StepRunner.h"
-#include "main.h"
+#include "shell/main.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <allegro.h>
 
 #include "Bot.h"
-#include "Input.h"
-#include "main.h"
+#include "shell/Input.h"
+#include "shell/main.h"
 
 static long stepsRun = 0;
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "CAnim.h"
+#include "world/CAnim.h"
 #include "fuzz_common.h"
 
 namespace {

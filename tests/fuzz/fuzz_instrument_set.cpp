@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "InstrumentSetCheck.h"
+#include "files/InstrumentSetCheck.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

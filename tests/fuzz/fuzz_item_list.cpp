@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "Map.h"
+#include "world/Map.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "LevelPicture.h"
-#include "Map.h"
+#include "files/LevelPicture.h"
+#include "world/Map.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "TuneCheck.h"
+#include "files/TuneCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,6 @@
 #include "fake_data.h"
 
-#include "main.h"
+#include "shell/main.h"
 
 FakeData::FakeData() : entries(DATA_OBJECTS + 1), tune()
 {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Input.h"
+#include "shell/Input.h"
 #include "StepRunner.h"
 
 LevelDirectory::LevelDirectory(int finishColumn) : dir("ransom-levels-")

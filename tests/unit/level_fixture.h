@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "Map.h"
+#include "world/Map.h"
 
 class TestLevel {
 public:

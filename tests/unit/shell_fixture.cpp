@@ -1,6 +1,6 @@
 #include "shell_fixture.h"
 
-#include "Input.h"
+#include "shell/Input.h"
 
 static void releaseAllKeys()
 {

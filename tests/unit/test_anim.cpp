@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "CAnim.h"
+#include "world/CAnim.h"
 #include "anim_fixture.h"
 #include "case_name.h"
 

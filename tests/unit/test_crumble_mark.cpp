@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CrumbleMark.h"
+#include "world/CrumbleMark.h"
 #include "flow_fixture.h"
 
 namespace {

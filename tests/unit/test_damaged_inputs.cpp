@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "CAnim.h"
-#include "DatafileCheck.h"
-#include "LevelPicture.h"
-#include "Map.h"
+#include "world/CAnim.h"
+#include "files/DatafileCheck.h"
+#include "files/LevelPicture.h"
+#include "world/Map.h"
 #include "anim_fixture.h"
 #include "case_name.h"
-#include "main.h"
+#include "shell/main.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "DatafileCheck.h"
+#include "files/DatafileCheck.h"
 #include "case_name.h"
 #include "scratch_directory.h"
 

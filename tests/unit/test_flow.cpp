@@ -1,4 +1,4 @@
-#include "Input.h"
+#include "shell/Input.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
 

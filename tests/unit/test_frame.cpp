@@ -1,6 +1,6 @@
 #include <string>
 
-#include "RaceView.h"
+#include "shell/RaceView.h"
 #include "flow_fixture.h"
 
 // Frames of the level scene drawn into the memory pages. The fake datafile's

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "RaceView.h"
-#include "main.h"
+#include "shell/RaceView.h"
+#include "shell/main.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The input layer between two logic steps: key events as Allegro's input
 // thread hands them over, the menus and the level reading them at the step.
-#include "Input.h"
-#include "Settings.h"
+#include "shell/Input.h"
+#include "shell/Settings.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "InstrumentSetCheck.h"
+#include "files/InstrumentSetCheck.h"
 #include "case_name.h"
 #include "scratch_directory.h"
 

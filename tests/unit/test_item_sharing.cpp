@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "resident_memory.h"
-#include "Map.h"
+#include "world/Map.h"
 #include "anim_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)

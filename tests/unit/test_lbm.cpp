@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelPicture.h"
+#include "files/LevelPicture.h"
 #include "case_name.h"
 #include "scratch_directory.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelCode.h"
+#include "files/LevelCode.h"
 
 namespace {
 

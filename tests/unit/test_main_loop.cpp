@@ -5,7 +5,7 @@
 #include <climits>
 #include <thread>
 
-#include "Desktop.h"
+#include "shell/Desktop.h"
 #include "shell_fixture.h"
 
 class MainLoopTest : public ShellTest {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Map.h"
+#include "world/Map.h"
 #include "anim_fixture.h"
 #include "case_name.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Options.h"
+#include "shell/Options.h"
 
 static Options parse(std::vector<const char*> words)
 {

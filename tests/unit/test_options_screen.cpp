@@ -1,12 +1,12 @@
 // The Options screen, driven headless one logic step at a time: opening it
 // from the two menus only, choosing a key, refusing a taken one, resetting,
 // changing a setting, and leaving with the keys still down acting nowhere.
-#include "Input.h"
-#include "OptionsScreen.h"
-#include "Settings.h"
-#include "Desktop.h"
-#include "GameSpeed.h"
-#include "Replay.h"
+#include "shell/Input.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Settings.h"
+#include "shell/Desktop.h"
+#include "shell/GameSpeed.h"
+#include "shell/Replay.h"
 #include "shell_fixture.h"
 
 namespace {

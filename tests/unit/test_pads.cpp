@@ -1,9 +1,9 @@
 // A pad as Allegro's joystick driver leaves it in joy[]: the menus, the
 // story, a level and its prompts played with the pad alone, its dead zone,
 // a trigger at rest, buttons held across screens, and a pad pulled out.
-#include "Input.h"
-#include "OptionsScreen.h"
-#include "Pads.h"
+#include "shell/Input.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Pads.h"
 #include "flow_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main.h"
+#include "shell/main.h"
 
 class PhraseTest : public testing::Test {
 protected:

@@ -9,8 +9,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "Map.h"
-#include "PirateBody.h"
+#include "world/Map.h"
+#include "movement/PirateBody.h"
 
 namespace {
 

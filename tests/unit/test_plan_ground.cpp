@@ -22,7 +22,7 @@
 #include "PlanGround.h"
 #include "StepRunner.h"
 #include "level_fixture.h"
-#include "main.h"
+#include "shell/main.h"
 #include "game_child.h"
 #include "scratch_directory.h"
 

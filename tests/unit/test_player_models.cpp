@@ -16,7 +16,7 @@
 #include "Race.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
-#include "main.h"
+#include "shell/main.h"
 #include "game_child.h"
 #include "scratch_directory.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "scratch_directory.h"
-#include "pngout.h"
+#include "helpers/pngout.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "Desktop.h"
-#include "GameSpeed.h"
-#include "RaceView.h"
+#include "shell/Desktop.h"
+#include "shell/GameSpeed.h"
+#include "shell/RaceView.h"
 #include "flow_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "Powerup.h"
+#include "world/Powerup.h"
 #include "anim_fixture.h"
 #include "case_name.h"
 

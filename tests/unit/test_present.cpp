@@ -10,8 +10,8 @@
 #include <ostream>
 #include <vector>
 
-#include "Present.h"
-#include "ScreenMode.h"
+#include "shell/Present.h"
+#include "shell/ScreenMode.h"
 #include "case_name.h"
 #include "flow_fixture.h"
 

@@ -4,8 +4,8 @@
 // 8 font.
 #include <cstdlib>
 
-#include "GameSpeed.h"
-#include "RaceView.h"
+#include "shell/GameSpeed.h"
+#include "shell/RaceView.h"
 #include "flow_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "Records.h"
-#include "SafeFile.h"
+#include "files/Records.h"
+#include "helpers/SafeFile.h"
 #include "scratch_directory.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "RegularFile.h"
+#include "helpers/RegularFile.h"
 #include "scratch_directory.h"
 
 // What a file for writing becomes in each kind of place: only a regular file

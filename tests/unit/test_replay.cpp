@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Replay.h"
-#include "SafeFile.h"
-#include "Settings.h"
+#include "shell/Replay.h"
+#include "helpers/SafeFile.h"
+#include "shell/Settings.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
 #include "game_child.h"

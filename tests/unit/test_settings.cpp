@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "Desktop.h"
-#include "GameSpeed.h"
-#include "Settings.h"
+#include "shell/Desktop.h"
+#include "shell/GameSpeed.h"
+#include "shell/Settings.h"
 
 struct TextCase {
     const char* name;

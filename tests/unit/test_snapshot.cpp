@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Snapshot.h"
+#include "shell/Snapshot.h"
 #include "scratch_directory.h"
 #include "shell_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "resident_memory.h"
 #include "Bot.h"
 #include "StepRunner.h"
-#include "main.h"
+#include "shell/main.h"
 #include "scratch_directory.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "fake_data.h"
-#include "main.h"
+#include "shell/main.h"
 #include "scratch_directory.h"
-#include "standards.h"
+#include "helpers/standards.h"
 
 TEST(MainDatafileCheck, AcceptsSixteenObjectsOfTheRightTypes)
 {

@@ -17,7 +17,7 @@
 
 #include "StepRunner.h"
 #include "game_child.h"
-#include "main.h"
+#include "shell/main.h"
 #include "scratch_directory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "Tile.h"
+#include "world/Tile.h"
 #include "case_name.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "GameSpeed.h"
-#include "main.h"
+#include "shell/GameSpeed.h"
+#include "shell/main.h"
 
 class TimingTest : public testing::Test {
 protected:

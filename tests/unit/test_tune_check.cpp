@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "DatafileCheck.h"
-#include "InstrumentSetCheck.h"
-#include "TuneCheck.h"
+#include "files/DatafileCheck.h"
+#include "files/InstrumentSetCheck.h"
+#include "files/TuneCheck.h"
 #include "case_name.h"
-#include "main.h"
+#include "shell/main.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "standards.h"
-#include "vector2.h"
+#include "helpers/standards.h"
+#include "helpers/vector2.h"
 
 struct Reading { float dirX, dirY, posX, posY; };
 

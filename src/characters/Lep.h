@@ -1,0 +1,47 @@
+// Lep: the leprechaun who races the pirate to the finish line. He runs right
+// along a fixed height at a base speed plus a random extra every step, and
+// takes no notice of clouds, items, the pirate or the camera. The random
+// extra comes from the C library's one generator, which the clouds reseed
+// when they are drawn.
+#ifndef LEP_H
+#define LEP_H
+
+#include <allegro.h>
+
+#include "world/CAnim.h"
+#include "world/Object.h"
+
+class Map;
+
+class Lep : public Object
+{
+public:
+    Lep();
+    ~Lep();
+
+    void init();
+    void create(int newX, int newY, int newWidth, int newHeight);
+    void setSpeed(float newSpeed) { speed = newSpeed; }
+    void setAnim(const char* animFile);
+    void move();
+    void draw(BITMAP* bmp, int camX, int camY);
+    bool checkFinished(Map* map);
+
+    // Position, speed, size and animation.
+    float retX() const { return x; }
+    float retY() const { return y; }
+    float retSpeed() const { return speed; }
+    int retWidth() const { return width; }
+    int retHeight() const { return height; }
+    CAnim& retAnim() { return anim; }
+
+private:
+    int width;
+    int height;
+    float x;
+    float y;
+    float speed;
+    CAnim anim;
+};
+
+#endif

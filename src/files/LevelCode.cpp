@@ -1,0 +1,32 @@
+#include "files/LevelCode.h"
+
+// The loader tests the rows after black in this order; the colours differ, so
+// the first match is the only one.
+const LevelCode levelCodes[LEVEL_CODES] = {
+    {255, 255, 255, "white", '.', "sky", CELL_TILE, 0, 1, 0, ITEM_DECOY},
+    {0, 0, 255, "blue", '#', "cloud", CELL_TILE, 1, 1, 0, ITEM_DECOY},
+    {0, 0, 150, "dark blue", '~', "crumbling cloud", CELL_TILE, 1, 2, 0, ITEM_DECOY},
+    {0, 0, 0, "black", '|', "finish line", CELL_FINISH, 0, 0, 0, ITEM_DECOY},
+    {0, 255, 0, "green", 'S', "speed boost", CELL_ITEM, 0, 0, 1, ITEM_SPEED_UP},
+    {255, 0, 0, "red", 's', "speed loss", CELL_ITEM, 0, 0, 2, ITEM_SPEED_DOWN},
+    {0, 255, 255, "cyan", 'J', "jump boost", CELL_ITEM, 0, 0, 3, ITEM_JUMP_UP},
+    {255, 0, 255, "magenta", 'j', "jump loss", CELL_ITEM, 0, 0, 4, ITEM_JUMP_DOWN},
+    {255, 255, 0, "yellow", '?', "decoy", CELL_ITEM, 0, 0, 5, ITEM_DECOY},
+};
+
+const LevelCode* levelCodeOfColour(int r, int g, int b)
+{
+    for (const LevelCode& code : levelCodes)
+        if (code.r == r && code.g == g && code.b == b)
+            return &code;
+    return nullptr;
+}
+
+const LevelCode* levelCodeOfSymbol(char symbol)
+{
+    for (const LevelCode& code : levelCodes)
+        if (code.symbol == symbol)
+            return &code;
+    return nullptr;
+}
+

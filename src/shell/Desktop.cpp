@@ -1,0 +1,481 @@
+#include "shell/Desktop.h"
+
+#include <allegro.h>
+// Allegro's X11 driver: the window's name and class, and the icon hook.
+#include <xalleg.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/GameSpeed.h"
+#include "shell/Input.h"
+#include "files/LevelPicture.h"
+#include "world/Map.h"
+#include "shell/Options.h"
+#include "shell/Present.h"
+#include "shell/ScreenMode.h"
+#include "shell/Replay.h"
+#include "shell/Settings.h"
+#include "shell/WindowIdentity.h"
+#include "shell/main.h"
+
+// The icon, made from tools/install/icon.svg by the build.
+#include "ransomrun_icon.xpm"
+
+// Allegro's X11 driver gives each new window the XPM this points at.
+extern "C" void* allegro_icon;
+
+// Set by Allegro's window thread or a signal handler, read by the main loop.
+static std::atomic<bool> quitAsked{false};
+static std::atomic<bool> focusLost{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+// What the player chose: the settings file as it is kept, and the command
+// line's choices that win over it for this run only.
+static bool settingsInUse = false;
+static Settings kept;
+// The settings as last loaded or saved, and the keys this run has changed:
+// only those are saved, so another game's changes to the file stay.
+static Settings keptBefore;
+static unsigned keysChanged = 0;
+static Options commandLine;
+static bool fullscreen = false;
+// The window's factor: 800 by 600 times this; 0 until the display is known.
+static int scale = 0;
+static bool silenced = false;
+// Logic steps left in which a lost focus comes from the game's own change of
+// screen mode (its old window going away), not from the player.
+static int switchingSteps = 0;
+
+void requestQuit()
+{
+    quitAsked = true;
+}
+
+bool takeQuitRequest()
+{
+    return quitAsked.exchange(false);
+}
+
+bool quitPending()
+{
+    return quitAsked;
+}
+
+// ---------------------------------------------------------------------------
+// Command line and settings
+
+static void complain(const std::string& line)
+{
+    std::fprintf(stderr, "ransomrun: %s\n", line.c_str());
+}
+
+static void keepSettings()
+{
+    static bool complained = false;
+    kept.controls = controlTexts();
+    keysChanged |= changedSettingKeys(keptBefore, kept);
+    keptBefore = kept;
+    std::string problem;
+    if (!saveSettings(settingsPath(), kept, keysChanged, &problem) && !complained) {
+        complained = true;
+        complain("settings not saved to " + settingsPath() + ": " + problem);
+    }
+}
+
+static void onSignal(int)
+{
+    requestQuit();
+}
+
+// A session logging out, Ctrl+C, Ctrl+Backslash and a plain kill end the game as Quit
+// does. Allegro puts handlers of its own in place when it starts (they shut
+// the library down under the running game), so these go in again after it.
+static void catchQuitSignals()
+{
+    if (!settingsInUse)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaction(signal, &action, nullptr);
+}
+
+bool startFromCommandLine(int argc, char** argv, int* status)
+{
+    commandLine = parseOptions(argc, argv);
+    *status = 0;
+    switch (commandLine.action) {
+    case OPTIONS_HELP:
+        std::fputs(usageText, stdout);
+        return false;
+    case OPTIONS_VERSION:
+        std::puts("ransomrun " PROJECT_VERSION);
+        return false;
+    case OPTIONS_BAD:
+        complain(commandLine.problem);
+        std::fputs(usageHint, stderr);
+        *status = 2;
+        return false;
+    case OPTIONS_PLAY:
+        break;
+    }
+    settingsInUse = true;
+    catchQuitSignals();
+    return true;
+}
+
+// Called once Allegro is up: its config routines need it.
+static void loadKeptSettings()
+{
+    std::string path = settingsPath();
+    std::string problem;
+    if (path.empty())
+        complain("no settings file: neither XDG_CONFIG_HOME nor HOME is set; the defaults are used");
+    else if (!loadSettings(path, &kept, &problem))
+        complain("settings file " + path + ": " + problem + "; the defaults are used");
+    keptBefore = kept;
+    fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
+    scale = commandLine.scale == OPTION_UNSET ? kept.windowScale : commandLine.scale;
+    silenced = commandLine.mute;
+    powerSaving = kept.powerSaving;
+    startWithGhost(kept.ghost);
+    setGameSpeed(commandLine.speed == OPTION_UNSET ? kept.gameSpeed : commandLine.speed);
+    if (!applyControlTexts(kept.controls, &problem))
+        complain("settings file " + path + ": " + problem + "; the default keys are used");
+    // The keys as they now stand: a save writes them only once they change.
+    kept.controls = controlTexts();
+    keptBefore.controls = kept.controls;
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+static void onCloseButton()
+{
+    requestQuit();
+}
+
+static void onFocusLost()
+{
+    focusLost = true;
+}
+
+// Every mode change makes a new window, which gets these again. The full
+// screen's own window is named too, so that tools find the game by its name.
+static void windowManners()
+{
+    set_window_title("Ransom Run");
+    if (_xwin.display && _xwin.fs_window != None) {
+        XLOCK();
+        XStoreName(_xwin.display, _xwin.fs_window, "Ransom Run");
+        XUNLOCK();
+    }
+    set_close_button_callback(onCloseButton);
+    set_display_switch_mode(SWITCH_BACKGROUND);
+    set_display_switch_callback(SWITCH_OUT, onFocusLost);
+    announceWindow();
+}
+
+// Allegro's own call names only its inner window; desktops look for the
+// class on the window they manage.
+static void nameWindowClass()
+{
+    xwin_set_window_name("ransomrun", "RansomRun");
+    if (!_xwin.display || _xwin.wm_window == None)
+        return;
+    char name[] = "ransomrun";
+    char group[] = "RansomRun";
+    XClassHint hint = {name, group};
+    XLOCK();
+    XSetClassHint(_xwin.display, _xwin.wm_window, &hint);
+    XUNLOCK();
+}
+
+static int setMode(bool full)
+{
+    nameWindowClass();
+    allegro_icon = const_cast<char**>(ransomrun_icon);
+    int result = setScreenMode(full, scale);
+    if (result == 0)
+        windowManners();
+    catchQuitSignals();
+    return result;
+}
+
+// Full screen, or false with the reason on stderr and no mode set.
+static bool enterFullscreen()
+{
+    if (setMode(true) == 0)
+        return true;
+    complain(std::string("no full screen on this display (") + allegro_error +
+             "); playing in a window");
+    return false;
+}
+
+// The largest window that suits the display, unless the player chose one.
+static void chooseScale()
+{
+    int w, h;
+    if (scale == 0)
+        scale = displaySize(&w, &h) ? fittingWindowScale(w, h) : 1;
+}
+
+// The command line's level picture must read as a level with a finish line:
+// anything else is refused before a window opens, as a bad option is.
+static void refuseUnplayableLevel()
+{
+    if (!commandLine.level)
+        return;
+    const char* problem = levelPictureProblem(commandLine.level, Map::COLUMNS, Map::ROWS);
+    if (!*problem)
+        return;
+    complain(std::string("cannot read the level picture '") + commandLine.level + "': " + problem);
+    std::exit(2);
+}
+
+int openGameWindow()
+{
+    catchQuitSignals();
+    refuseUnplayableLevel();
+    if (settingsInUse)
+        loadKeptSettings();
+    chooseScale();
+    if (fullscreen) {
+        if (enterFullscreen())
+            return 0;
+        fullscreen = false;
+    }
+    return setMode(false);
+}
+
+// The player switched with a key in the old window: the new one takes the
+// keyboard over from it, wherever the pointer is.
+static void keepKeyboard()
+{
+    switchingSteps = 10;
+    if (fullscreen || !_xwin.display || _xwin.wm_window == None)
+        return;
+    XLOCK();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(_xwin.display, _xwin.wm_window, &attributes) &&
+        attributes.map_state == IsViewable)
+        XSetInputFocus(_xwin.display, _xwin.wm_window, RevertToParent, CurrentTime);
+    XUNLOCK();
+}
+
+// The window again after a mode that failed: the game cannot go on without.
+static bool reopenWindow()
+{
+    if (setMode(false) == 0)
+        return true;
+    complain(std::string("the window cannot be opened again: ") + allegro_error);
+    requestQuit();
+    return false;
+}
+
+bool switchScreenMode(bool full)
+{
+    bool switched = full ? enterFullscreen() : setMode(false) == 0;
+    if (!switched) {
+        full = false;
+        if (!reopenWindow())
+            return false;
+    }
+    fullscreen = full;
+    remakePages();
+    keepKeyboard();
+    return switched;
+}
+
+int windowScale()
+{
+    return scale;
+}
+
+bool setWindowScale(int factor)
+{
+    if (factor < 1 || factor > LARGEST_WINDOW_SCALE)
+        return false;
+    int previous = scale;
+    scale = factor;
+    if (!fullscreen && factor != previous) {
+        if (setMode(false) != 0) {
+            complain("no window of " + std::to_string(PAGE_W * factor) + " by " +
+                     std::to_string(PAGE_H * factor) + " (" + allegro_error + ")");
+            scale = previous;
+            if (reopenWindow())
+                remakePages();
+            keepKeyboard();
+            return false;
+        }
+        remakePages();
+        keepKeyboard();
+    }
+    if (settingsInUse) {
+        kept.windowScale = factor;
+        keepSettings();
+    }
+    return true;
+}
+
+bool inFullscreen()
+{
+    return fullscreen;
+}
+
+// ---------------------------------------------------------------------------
+// Sound
+
+void applyVolumes()
+{
+    if (silenced)
+        set_volume(0, 0);
+    else
+        set_volume(kept.effectsVolume, kept.musicVolume);
+}
+
+void switchMute()
+{
+    silenced = !silenced;
+    applyVolumes();
+}
+
+bool muted()
+{
+    return silenced;
+}
+
+// ---------------------------------------------------------------------------
+// Choices at start and during play
+
+void applyStartChoices()
+{
+    bool french = commandLine.french == OPTION_UNSET ? kept.french : commandLine.french;
+    if (french)
+        switchLanguage();
+    if (commandLine.level) {
+        levelPicture = commandLine.level;
+        curLevel = 1;
+        gameStart();
+        gameState = STATE_RACE;
+        startMusic();
+    }
+}
+
+void languageSwitched()
+{
+    if (!settingsInUse)
+        return;
+    kept.french = phrases == french;
+    keepSettings();
+}
+
+// Where the display's size is not known, every factor is offered.
+static int nextScale()
+{
+    int w = PAGE_W * LARGEST_WINDOW_SCALE, h = PAGE_H * LARGEST_WINDOW_SCALE;
+    displaySize(&w, &h);
+    return nextWindowScale(scale, w, h);
+}
+
+void ghostSwitched()
+{
+    if (!settingsInUse)
+        return;
+    kept.ghost = ghostShown();
+    keepSettings();
+}
+
+void chooseGameSpeed(int percent)
+{
+    if (!gameSpeedAllowed(percent))
+        return;
+    setGameSpeed(percent);
+    if (!settingsInUse)
+        return;
+    kept.gameSpeed = percent;
+    keepSettings();
+}
+
+Settings& keptSettings()
+{
+    return kept;
+}
+
+void keepChangedSettings()
+{
+    if (settingsInUse)
+        keepSettings();
+}
+
+void readWindowEvents()
+{
+    if (_xwin.display)
+        _xwin_handle_input();
+}
+
+void sendFrame()
+{
+    if (!_xwin.display)
+        return;
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+static bool levelUnderWay()
+{
+    return gameState >= STATE_RACE && gameState <= STATE_LOST;
+}
+
+// A change of mode takes the focus from the old window, and Allegro then
+// forgets every key held; the key that made the change, still held, would
+// come back by the keyboard's repeat as a new press and switch again. While
+// X itself says that key is still down, it does not act; watching is
+// cleared once it is up.
+static bool stillHeldFromSwitch(KeySym symbol, bool& watching)
+{
+    if (!watching || !_xwin.display)
+        return false;
+    char keys[32];
+    XLOCK();
+    KeyCode code = XKeysymToKeycode(_xwin.display, symbol);
+    XQueryKeymap(_xwin.display, keys);
+    XUNLOCK();
+    watching = code && (keys[code / 8] & (1 << (code % 8)));
+    return watching;
+}
+
+void desktopStep()
+{
+    static bool watchingF11 = false;
+    static bool watchingF10 = false;
+    bool f11StillHeld = stillHeldFromSwitch(XK_F11, watchingF11);
+    bool f10StillHeld = stillHeldFromSwitch(XK_F10, watchingF10);
+    if (latchedPress(LATCH_FULLSCREEN, {ACTION_FULLSCREEN}) && !f11StillHeld) {
+        watchingF11 = true;
+        if (switchScreenMode(!fullscreen) && settingsInUse) {
+            kept.fullscreen = fullscreen;
+            keepSettings();
+        }
+    }
+    if (keyPressedAnew(KEY_F10) && !f10StillHeld) {
+        watchingF10 = true;
+        setWindowScale(nextScale());
+    }
+    if (latchedPress(LATCH_MUTE, {ACTION_MUTE}))
+        switchMute();
+    // As P would pause it; it stays paused until the player presses P.
+    bool lost = focusLost.exchange(false) && switchingSteps == 0;
+    if (switchingSteps > 0)
+        switchingSteps--;
+    if (lost && levelUnderWay() && !paused)
+        paused = true;
+}

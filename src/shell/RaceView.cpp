@@ -1,0 +1,143 @@
+#include "shell/RaceView.h"
+
+#include <cstdio>
+
+#include "shell/GameSpeed.h"
+#include "shell/main.h"
+
+namespace {
+
+const char* const captionTable[CAPTIONS][2] = {
+    {"Paused", "En pause"},
+    {"Level %d", "Niveau %d"},
+    {"The Leprechaun has the gold", "Le farfadet a l'or"},
+    {"Press R to try again", "Pressez R pour essayer encore"},
+    {"Game speed %d%%", "Vitesse du jeu %d%%"},
+};
+
+const int viewWidth = 800;
+const int viewHeight = 600;
+const int squaresAcross = 6;
+const int squaresDown = 4;
+
+// The colours of the story pictures' flag.
+int poleColour() { return makecol(0x3a, 0x24, 0x14); }
+int inkColour() { return makecol(0x1a, 0x1a, 0x2a); }
+int white() { return makecol(255, 255, 255); }
+int shadow() { return makecol(100, 100, 100); }
+
+void chequer(BITMAP* bmp, int left, int top, int w, int h, int across, int down)
+{
+    rectfill(bmp, left, top, left + w - 1, top + h - 1, white());
+    int sw = w / across, sh = h / down;
+    for (int r = 0; r < down; r++)
+        for (int c = r % 2; c < across; c += 2)
+            rectfill(bmp, left + c * sw, top + r * sh, left + (c + 1) * sw - 1,
+                     top + (r + 1) * sh - 1, inkColour());
+    rect(bmp, left, top, left + w - 1, top + h - 1, inkColour());
+}
+
+// The runner's place on the strip: 0 at the level's left edge, the strip's
+// right end at the finish line.
+int stripX(float x, int finishX)
+{
+    float share = x / float(finishX);
+    if (share < 0)
+        share = 0;
+    if (share > 1)
+        share = 1;
+    return RaceViewPlace::STRIP_LEFT +
+           int(share * (RaceViewPlace::STRIP_RIGHT - RaceViewPlace::STRIP_LEFT));
+}
+
+void captionText(BITMAP* bmp, int y, const char* text)
+{
+    FONT* font = dataFont(FNT_HEADLINE);
+    textprintf_centre_ex(bmp, font, 400, y, shadow(), -1, "%s", text);
+    textprintf_centre_ex(bmp, font, 401, y + 1, makecol(200, 0, 0), -1, "%s", text);
+}
+
+void gameSpeedLine(BITMAP* bmp)
+{
+    char text[40];
+    snprintf(text, sizeof text, caption(CAPTION_GAME_SPEED), gameSpeed());
+    const int colours[2] = {shadow(), makecol(200, 125, 0)};
+    for (int i = 0; i < 2; i++)
+        textprintf_ex(bmp, dataFont(FNT_SMALL), RaceViewPlace::SPEED_X + i,
+                      RaceViewPlace::SPEED_Y + i, colours[i], -1, "%s", text);
+}
+
+bool inRace()
+{
+    return gameState >= STATE_RACE && gameState <= STATE_LOST;
+}
+
+} // namespace
+
+const char* caption(int number)
+{
+    if (number < 0 || number >= CAPTIONS)
+        return "";
+    return captionTable[number][phrases == french ? 1 : 0];
+}
+
+// A pole from the flag down to the bottom of the view, the flag on its right,
+// as in the story pictures.
+void drawFinishFlag(BITMAP* bmp, int finishX, int camX)
+{
+    int x = finishX - camX;
+    const int poleW = 6;
+    if (x + poleW / 2 + RaceViewPlace::FLAG_W < 0 || x - poleW / 2 >= viewWidth)
+        return;
+    rectfill(bmp, x - poleW / 2, RaceViewPlace::FLAG_TOP, x + poleW / 2 - 1, viewHeight - 1,
+             poleColour());
+    chequer(bmp, x + poleW / 2, RaceViewPlace::FLAG_TOP, RaceViewPlace::FLAG_W,
+            RaceViewPlace::FLAG_H, squaresAcross, squaresDown);
+}
+
+void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX)
+{
+    const int left = RaceViewPlace::STRIP_LEFT, right = RaceViewPlace::STRIP_RIGHT;
+    const int top = RaceViewPlace::STRIP_TOP, bottom = RaceViewPlace::STRIP_BOTTOM;
+    const int mid = (top + bottom) / 2;
+    rectfill(bmp, left, top, right, bottom, makecol(240, 228, 190));
+    rect(bmp, left, top, right, bottom, inkColour());
+    chequer(bmp, right - 12, top, 12, bottom - top + 1, 3, 3);
+    // The leprechaun in his green, the pirate in the headline red, the
+    // pirate over him where they meet.
+    int lx = stripX(lepX, finishX);
+    circlefill(bmp, lx, mid, 5, makecol(30, 150, 40));
+    circle(bmp, lx, mid, 5, inkColour());
+    int px = stripX(pirateX, finishX);
+    triangle(bmp, px - 6, top - 3, px + 6, top - 3, px, bottom + 1, makecol(200, 0, 0));
+    line(bmp, px - 6, top - 3, px + 6, top - 3, inkColour());
+}
+
+void drawRaceView(BITMAP* bmp, int camX, int camY)
+{
+    (void)camY;
+    int finishX = curMap.retFinishPos();
+    if (finishX > 0) {
+        drawFinishFlag(bmp, finishX, camX);
+        if (inRace())
+            drawProgressStrip(bmp, finishX, testActor.retPos().retXAsPos(), lep.retX());
+    }
+    if (!inRace())
+        return;
+    if (gameSpeed() != 100)
+        gameSpeedLine(bmp);
+    if (countdown > 0) {
+        char text[40];
+        snprintf(text, sizeof text, caption(CAPTION_LEVEL), curLevel);
+        captionText(bmp, RaceViewPlace::LEVEL_Y, text);
+    }
+    if (paused && !ingameMenu)
+        captionText(bmp, RaceViewPlace::PAUSED_Y, caption(CAPTION_PAUSED));
+    // The race is lost from the moment he is home; the menu hides it, as R
+    // does not act under the menu.
+    if (gameState == STATE_LEP_FINISHED && !ingameMenu) {
+        captionText(bmp, RaceViewPlace::LEP_HOME_Y, caption(CAPTION_LEP_HOME));
+        textprintf_centre_ex(bmp, dataFont(FNT_SMALL), 400, RaceViewPlace::RETRY_KEY_Y,
+                             makecol(0, 0, 0), -1, "%s", caption(CAPTION_RETRY_KEY));
+    }
+}

@@ -1,0 +1,434 @@
+#include "shell/Replay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "shell/Desktop.h"
+#include "characters/Ghost.h"
+#include "shell/Input.h"
+#include "shell/RaceView.h"
+#include "helpers/SafeFile.h"
+#include "shell/Snapshot.h"
+#include "shell/main.h"
+
+namespace {
+
+enum StoreKind { STORE_NONE, STORE_MEMORY, STORE_FILE };
+enum ResultShown { RESULT_NONE, RESULT_WON, RESULT_LOST };
+
+// Texts of their own, beside the phrase tables, in the language switched to.
+enum ReplayText {
+    TEXT_TIME,
+    TEXT_MARGIN,
+    TEXT_NEW_RECORD,
+    TEXT_BEST_TIME,
+    TEXT_NO_BEST_TIME,
+    TEXT_GHOST_ON,
+    TEXT_GHOST_OFF,
+    TEXTS,
+};
+const char* const textTable[TEXTS][2] = {
+    {"Time: %s", "Temps: %s"},
+    {"Ahead of the leprechaun by %s", "Avance sur le leprechaun: %s"},
+    {"New record!", "Nouveau record!"},
+    {"Best time: %s", "Meilleur temps: %s"},
+    {"No best time yet", "Pas encore de meilleur temps"},
+    {"Ghost on", "Fantome visible"},
+    {"Ghost off", "Fantome cache"},
+};
+
+// Where the results go: under "Hit Space", above "Paused" and the strip.
+const int resultsTop = 330;
+const int resultsBottom = 418;
+
+StoreKind store = STORE_NONE;
+std::string storeDirectory;
+bool loaded = false;
+RecordBook book;
+std::map<std::string, std::string> memoryGhosts;  // file name to bytes
+
+bool ghostOn = true;
+GhostRun ghost;     // the best run when the level started
+GhostRun run;       // the run under way, up to the pirate's crossing
+// Never destroyed, as the animations' frames are not: they outlive Allegro.
+GhostFrames& ghostFrames = *new GhostFrames;
+
+std::string levelKey;
+uint64_t levelHash = 0;
+int worldSteps = 0;     // since the go, the steps after the crossing too
+bool raceOpen = false;  // the pirate has not crossed yet
+
+ResultShown result = RESULT_NONE;
+int resultTime = 0;
+int resultMargin = 0;
+bool resultRecord = false;
+
+int chosenLevel = 1;
+
+const char* text(int number)
+{
+    return textTable[number][phrases == french ? 1 : 0];
+}
+
+void complain(const std::string& line)
+{
+    std::fprintf(stderr, "ransomrun: %s\n", line.c_str());
+}
+
+std::string recordsPath()
+{
+    return storeDirectory + "/records.cfg";
+}
+
+std::string ghostName()
+{
+    return levelKey + "_" + std::to_string(recordSpeed()) + ".ghost";
+}
+
+std::string ghostPath()
+{
+    return storeDirectory + "/ghosts/" + ghostName();
+}
+
+void ensureLoaded()
+{
+    if (loaded || store != STORE_FILE)
+        return;
+    loaded = true;
+    std::string problem;
+    if (!loadRecords(recordsPath(), &book, &problem))
+        complain("records file " + recordsPath() + ": " + problem + "; the game plays on without it");
+}
+
+void saveBook()
+{
+    if (store != STORE_FILE)
+        return;
+    std::string problem, damage;
+    if (!saveRecords(recordsPath(), &book, &problem, &damage))
+        complain("records not saved to " + recordsPath() + ": " + problem);
+    if (!damage.empty())
+        complain("records file " + recordsPath() + ": " + damage);
+}
+
+void loadGhost()
+{
+    ghost.init();
+    std::string bytes, problem;
+    if (store == STORE_MEMORY) {
+        auto found = memoryGhosts.find(ghostName());
+        if (found != memoryGhosts.end())
+            ghost.fromBytes(found->second, levelHash, recordSpeed(), &problem);
+        return;
+    }
+    ReadOutcome outcome = readWholeFile(ghostPath(), GhostRun::largestFile(), &bytes, &problem);
+    if (outcome == READ_MISSING)
+        return;
+    if (outcome == READ_DONE && ghost.fromBytes(bytes, levelHash, recordSpeed(), &problem))
+        return;
+    // A ghost of an older version of the level is simply out of date.
+    if (problem.find("another level") != std::string::npos)
+        return;
+    complain("ghost file " + ghostPath() + ": " + problem + "; it is not shown");
+    if (outcome == READ_DONE)
+        keepAside(ghostPath());
+}
+
+// The new best run is the ghost from the next start of the level on; the
+// ghost of this run goes on to its end.
+void keepGhost()
+{
+    std::string bytes = run.toBytes(levelHash, recordSpeed());
+    if (store == STORE_MEMORY) {
+        memoryGhosts[ghostName()] = bytes;
+        return;
+    }
+    std::string problem;
+    if (!writeFileSafely(ghostPath(), bytes, &problem))
+        complain("ghost not saved to " + ghostPath() + ": " + problem);
+}
+
+// The leprechaun's steps still to run when the pirate crosses, at his mean
+// pace: his base speed plus the mean of his random extra.
+int marginSteps()
+{
+    float speed = lep.retSpeed();
+    float left = float(curMap.retFinishPos()) - lep.retX();
+    if (speed <= 0 || left <= 0)
+        return 0;
+    int n = int(speed / 1.2);
+    float pace = speed + (n > 0 ? float(n - 1) / 2.0f : 0.0f);
+    return int(std::ceil(left / pace));
+}
+
+void levelWon()
+{
+    resultTime = worldSteps;
+    resultMargin = marginSteps();
+    RecordVerdict verdict = book.offer(levelKey, recordSpeed(), resultTime, resultMargin);
+    int reached = book.retReached();
+    if (!levelPicture)
+        book.setReached(reachedAfterWin(curLevel, reached, nLevels));
+    if (verdict.newTime || verdict.newMargin || book.retReached() != reached)
+        saveBook();
+    // Another copy of the game may have saved a better run meanwhile.
+    LevelRecord best = book.find(levelKey, recordSpeed());
+    verdict.newTime = verdict.newTime && best.timeSteps == resultTime;
+    verdict.newMargin = verdict.newMargin && best.marginSteps == resultMargin;
+    resultRecord = verdict.newTime || verdict.newMargin;
+    if (verdict.newTime)
+        keepGhost();
+    result = RESULT_WON;
+}
+
+bool raceScene()
+{
+    return gameState >= STATE_RACE && gameState <= STATE_LOST;
+}
+
+void centred(BITMAP* bmp, int fontIndex, int y, int colour, const char* line)
+{
+    textprintf_centre_ex(bmp, dataFont(fontIndex), 400, y, colour, -1, "%s", line);
+}
+
+void panel(BITMAP* bmp, int top, int bottom)
+{
+    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+    set_trans_blender(0, 0, 0, 170);
+    rectfill(bmp, 220, top, 579, bottom, makecol(240, 228, 190));
+    solid_mode();
+}
+
+void drawWonResults(BITMAP* bmp)
+{
+    char line[120];
+    int black = makecol(0, 0, 0);
+    panel(bmp, resultsTop, resultRecord ? resultsBottom : resultsTop + 50);
+    std::snprintf(line, sizeof line, text(TEXT_TIME), stepsAsSeconds(resultTime).c_str());
+    centred(bmp, FNT_SMALL, resultsTop + 6, black, line);
+    std::snprintf(line, sizeof line, text(TEXT_MARGIN), stepsAsSeconds(resultMargin).c_str());
+    centred(bmp, FNT_SMALL, resultsTop + 28, black, line);
+    if (!resultRecord)
+        return;
+    centred(bmp, FNT_HEADLINE, resultsTop + 48, makecol(100, 100, 100), text(TEXT_NEW_RECORD));
+    centred(bmp, FNT_HEADLINE, resultsTop + 47, makecol(200, 0, 0), text(TEXT_NEW_RECORD));
+}
+
+void drawLostResults(BITMAP* bmp)
+{
+    char line[120];
+    int best = book.find(levelKey, recordSpeed()).timeSteps;
+    if (best > 0)
+        std::snprintf(line, sizeof line, text(TEXT_BEST_TIME), stepsAsSeconds(best).c_str());
+    else
+        std::snprintf(line, sizeof line, "%s", text(TEXT_NO_BEST_TIME));
+    panel(bmp, resultsTop, resultsTop + 28);
+    centred(bmp, FNT_SMALL, resultsTop + 6, makecol(0, 0, 0), line);
+}
+
+std::string currentLevelKey(const std::string& mapBytes)
+{
+    return levelPicture ? pictureLevelKey(contentHash(mapBytes)) : gameLevelKey(curLevel);
+}
+
+} // namespace
+
+void useRecordsFile(const std::string& directory)
+{
+    if (directory.empty()) {
+        complain("no records file: neither XDG_DATA_HOME nor HOME is set; records last this run only");
+        useRecordsInMemory();
+        return;
+    }
+    store = STORE_FILE;
+    storeDirectory = directory;
+    loaded = false;
+    book = RecordBook();
+}
+
+void useRecordsInMemory()
+{
+    store = STORE_MEMORY;
+    loaded = true;
+    book = RecordBook();
+    memoryGhosts.clear();
+    ghost.init();
+    chosenLevel = 1;
+}
+
+void stopUsingRecords()
+{
+    store = STORE_NONE;
+    book = RecordBook();
+    memoryGhosts.clear();
+    ghost.init();
+    result = RESULT_NONE;
+    chosenLevel = 1;
+}
+
+bool recordsInUse()
+{
+    return store != STORE_NONE;
+}
+
+const RecordBook& currentRecords()
+{
+    ensureLoaded();
+    return book;
+}
+
+bool ghostShown()
+{
+    return ghostOn;
+}
+
+void setGhostShown(bool on)
+{
+    ghostOn = on;
+    ghostSwitched();
+}
+
+void startWithGhost(bool on)
+{
+    ghostOn = on;
+}
+
+void replayLevelStarted(const char* mapFile)
+{
+    worldSteps = 0;
+    raceOpen = true;
+    result = RESULT_NONE;
+    run.init();
+    ghost.init();
+    if (store == STORE_NONE)
+        return;
+    ensureLoaded();
+    std::string bytes, problem;
+    readWholeFile(mapFile ? mapFile : "", 16 << 20, &bytes, &problem);
+    levelHash = contentHash(bytes);
+    levelKey = currentLevelKey(bytes);
+    loadGhost();
+}
+
+void replayAfterWorldStep()
+{
+    if (store == STORE_NONE)
+        return;
+    worldSteps++;
+    if (!raceOpen)
+        return;
+    run.record(testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(),
+               testActor.retAnim().retCurrentFrame(), testActor.retFacingLeft());
+    if (gameState == STATE_WON) {
+        raceOpen = false;
+        levelWon();
+    } else if (gameState == STATE_LOST) {
+        raceOpen = false;
+        result = RESULT_LOST;
+    }
+}
+
+void replayStep()
+{
+    snapshotStep();
+    if (keyPressedAnew(KEY_G) && recordsInUse()) {
+        setGhostShown(!ghostOn);
+        showNotice(text(ghostOn ? TEXT_GHOST_ON : TEXT_GHOST_OFF));
+    }
+}
+
+void drawGhost(BITMAP* bmp, int camX, int camY)
+{
+    if (store == STORE_NONE || !ghostOn || !raceScene())
+        return;
+    const GhostSample* sample = ghost.at(worldSteps);
+    if (!sample)
+        return;
+    ghostFrames.create(testActor.retAnim());
+    ghostFrames.draw(bmp, *sample, testActor.retWidth(), testActor.retHeight(), camX, camY);
+}
+
+void drawRaceResults(BITMAP* bmp)
+{
+    if (store == STORE_NONE)
+        return;
+    if (result == RESULT_WON && gameState == STATE_WON)
+        drawWonResults(bmp);
+    else if (result == RESULT_LOST && gameState == STATE_LOST)
+        drawLostResults(bmp);
+}
+
+// Left and Right through the player's bindings (the pad's stick too), once
+// per press.
+void menuLevelChoice()
+{
+    bool left = actionPressedAnew(ACTION_LEFT);
+    if ((!left && !actionPressedAnew(ACTION_RIGHT)) || store == STORE_NONE)
+        return;
+    ensureLoaded();
+    if (selected != 0 || book.retReached() <= 1 || levelPicture)
+        return;
+    int step = left ? -1 : 1;
+    int chosen = startableLevel(chosenLevel + step, book.retReached(), nLevels);
+    if (chosen != chosenLevel)
+        playDataSample(SND_CLICK);
+    chosenLevel = chosen;
+}
+
+bool startChosenLevel()
+{
+    if (store == STORE_NONE || chosenStartLevel() <= 1)
+        return false;
+    curLevel = chosenStartLevel();
+    gameStart();
+    gameState = STATE_RACE;
+    startMusic();
+    return true;
+}
+
+void drawLevelChoice(BITMAP* bmp)
+{
+    if (store == STORE_NONE)
+        return;
+    ensureLoaded();
+    if (book.retReached() <= 1 || levelPicture)
+        return;
+    char level[60], line[80];
+    std::snprintf(level, sizeof level, caption(CAPTION_LEVEL), chosenStartLevel());
+    std::snprintf(line, sizeof line, "< %s >", level);
+    FONT* headline = dataFont(FNT_HEADLINE);
+    FONT* small = dataFont(FNT_SMALL);
+    // Beside Play, on the middle of its line.
+    int x = 400 + text_length(headline, phrases[PHRASE_PLAY]) / 2 + 24;
+    int y = 390 + (text_height(headline) - text_height(small)) / 2;
+    int colour = selected == 0 ? makecol(200, 0, 0) : makecol(0, 0, 0);
+    textprintf_ex(bmp, small, x, y, colour, -1, "%s", line);
+}
+
+// A level picture of the command line is every level: nothing to choose.
+int chosenStartLevel()
+{
+    if (levelPicture)
+        return 1;
+    return startableLevel(chosenLevel, book.retReached(), nLevels);
+}
+
+int runSteps()
+{
+    return worldSteps;
+}
+
+const GhostRun& currentGhost()
+{
+    return ghost;
+}
+
+std::string stepsAsSeconds(int steps)
+{
+    // A logic step is 3 ticks of 10 ms.
+    int centiseconds = steps * 3;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d s", centiseconds / 100, centiseconds % 100);
+    return text;
+}

@@ -1,0 +1,14 @@
+#include "shell/RetryKey.h"
+
+#include "shell/Input.h"
+#include "shell/Pads.h"
+#include "shell/main.h"
+
+// R (or a pad's west button, X) acts only when pressed anew, so a key held
+// down from before the leprechaun's finish does not act.
+void retryKeyStep()
+{
+    bool asked = keyPressedAnew(KEY_R) || freshPadButton() == PAD_WEST;
+    if (asked && gameState == STATE_LEP_FINISHED && !ingameMenu)
+        restartLevel();
+}

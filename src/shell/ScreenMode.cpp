@@ -1,0 +1,48 @@
+#include "shell/ScreenMode.h"
+
+#include <allegro.h>
+
+#include "shell/Present.h"
+
+static bool windowFits(int factor, int w, int h)
+{
+    return PAGE_W * factor <= w && PAGE_H * factor <= h;
+}
+
+int fittingWindowScale(int displayW, int displayH)
+{
+    for (int factor = LARGEST_WINDOW_SCALE; factor > 1; factor--)
+        if (windowFits(factor, displayW * 9 / 10, displayH * 9 / 10))
+            return factor;
+    return 1;
+}
+
+int nextWindowScale(int factor, int displayW, int displayH)
+{
+    for (int step = 1; step < LARGEST_WINDOW_SCALE; step++) {
+        int next = (factor - 1 + step) % LARGEST_WINDOW_SCALE + 1;
+        if (next == 1 || windowFits(next, displayW, displayH))
+            return next;
+    }
+    return factor;
+}
+
+bool displaySize(int* w, int* h)
+{
+    return get_desktop_resolution(w, h) == 0 && *w > 0 && *h > 0;
+}
+
+// The full screen takes the display's own size, which is the mode the monitor
+// is in already: Allegro's X11 driver then has no other mode to switch to,
+// covers the display with its own window and leaves the monitor alone.
+int setScreenMode(bool fullscreen, int factor)
+{
+    if (!fullscreen)
+        return set_gfx_mode(GFX_AUTODETECT_WINDOWED, PAGE_W * factor, PAGE_H * factor, 0, 0);
+    int w, h;
+    if (!displaySize(&w, &h)) {
+        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "the display's size is not known");
+        return -1;
+    }
+    return set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0);
+}

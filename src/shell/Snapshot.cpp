@@ -1,0 +1,131 @@
+#include "shell/Snapshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/Input.h"
+#include "files/Records.h"
+#include "helpers/SafeFile.h"
+#include "shell/main.h"
+#include "helpers/pngout.h"
+
+namespace {
+
+// Logic steps a notice stays: about a second.
+const int noticeSteps = 33;
+const int noticeY = 70;  // between the heads-up line and the item message
+
+bool pictureAsked = false;
+std::string notice;
+int noticeLeft = 0;
+
+const char* const shotTexts[2][2] = {
+    {"Screenshot saved: %s", "Capture enregistree: %s"},
+    {"Screenshot not saved", "Capture non enregistree"},
+};
+
+const char* shotText(int which)
+{
+    return shotTexts[which][phrases == french ? 1 : 0];
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// What the screen shows, for the picture's name.
+std::string placeOnScreen()
+{
+    if (gameState == STATE_MENU)
+        return "menu";
+    if (gameState == STATE_STORY)
+        return "story";
+    if (gameState == STATE_VICTORY)
+        return "victory";
+    if (levelPicture)
+        return "picture";
+    return "level" + std::to_string(curLevel);
+}
+
+std::string baseName(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void takePicture(BITMAP* frame)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local = *std::localtime(&now);
+    std::string dir = snapshotDirectory(std::getenv("XDG_PICTURES_DIR"), gameDataDirectory());
+    std::string path = dir.empty() ? "" : saveSnapshot(frame, dir, snapshotName(local, placeOnScreen()));
+    char text[300];
+    if (path.empty()) {
+        std::fprintf(stderr, "ransomrun: the screenshot could not be written to %s\n",
+                     dir.empty() ? "any directory (no HOME)" : dir.c_str());
+        showNotice(shotText(1));
+        return;
+    }
+    std::snprintf(text, sizeof text, shotText(0), baseName(path).c_str());
+    showNotice(text);
+}
+
+} // namespace
+
+std::string snapshotDirectory(const char* picturesDir, const std::string& dataDir)
+{
+    if (picturesDir && picturesDir[0] == '/' && isDirectory(picturesDir))
+        return std::string(picturesDir) + "/Ransom Run";
+    return dataDir;
+}
+
+std::string snapshotName(const std::tm& when, const std::string& place)
+{
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &when);
+    return std::string("ransomrun-") + stamp + "-" + place + ".png";
+}
+
+std::string saveSnapshot(BITMAP* frame, const std::string& dir, const std::string& name)
+{
+    std::string stem = dir + "/" + name.substr(0, name.size() - 4);
+    if (!makeParentDirectories(stem) || !isDirectory(dir))
+        return "";
+    std::string path = stem + ".png";
+    for (int n = 2; access(path.c_str(), F_OK) == 0 && n < 100; n++)
+        path = stem + "-" + std::to_string(n) + ".png";
+    return savePng(frame, path.c_str()) ? path : "";
+}
+
+void snapshotStep()
+{
+    if (keyPressedAnew(KEY_F12))
+        pictureAsked = true;
+    if (noticeLeft > 0)
+        noticeLeft--;
+}
+
+void showNotice(const std::string& text)
+{
+    notice = text;
+    noticeLeft = noticeSteps;
+}
+
+void beforeFrameShown(BITMAP* frame)
+{
+    if (pictureAsked) {
+        pictureAsked = false;
+        takePicture(frame);
+    }
+    if (noticeLeft <= 0)
+        return;
+    FONT* font = dataFont(FNT_SMALL);
+    textprintf_centre_ex(frame, font, 401, noticeY + 1, makecol(100, 100, 100), -1, "%s",
+                         notice.c_str());
+    textprintf_centre_ex(frame, font, 400, noticeY, makecol(200, 0, 0), -1, "%s", notice.c_str());
+}

@@ -1,0 +1,163 @@
+// The game shell: start-up, the main loop, game states, frames, menus and the
+// phrase tables, as free functions working on the globals declared here.
+#ifndef MAIN_H
+#define MAIN_H
+
+#include <allegro.h>
+#include <atomic>
+#include <climits>
+
+#include "characters/Actor.h"
+#include "movement/Camera.h"
+#include "GameData.h"  // generated from assets/GameData.cmake
+#include "characters/Lep.h"
+#include "world/Map.h"
+
+// Timing and pages.
+extern std::atomic<int> msec;
+extern int secHistory[50];
+extern int secHistoryDepth;
+extern float fps;
+extern BITMAP* page[2];
+extern int curPage;
+extern BITMAP* backgr;
+extern DATAFILE* data;
+extern int gameState;
+
+// The values of gameState.
+enum GameStateValue {
+    STATE_QUIT = -1,
+    STATE_MENU = 0,
+    STATE_RACE = 1,          // race under way
+    STATE_WON = 2,           // the pirate crossed the finish first
+    STATE_LEP_FINISHED = 3,  // the leprechaun is home; the pirate still runs
+    STATE_LOST = 4,          // the pirate crossed after the leprechaun
+    STATE_STORY = 5,
+    STATE_VICTORY = 6,       // the last level won
+};
+
+// Level flow and screens.
+extern int curLevel;
+extern int nLevels;
+extern int countdown;
+// Logic steps from a level start to the go.
+const int countdownLength = 150;
+extern bool paused;
+extern bool ingameMenu;
+extern int storyFrame;
+extern int selected;
+extern float sx;
+extern float sy;
+extern float scrollSpeed;
+extern float normScrollSpeed;
+// Falls the camera has caught since the level started.
+extern int fallsCaught;
+
+// The game objects, constructed in this order before the game starts.
+extern Actor testActor;
+extern Map curMap;
+extern Lep lep;
+
+// Phrase tables: phrase i of the current language is phrases[i].
+extern char english[100][150];
+extern char french[100][150];
+extern char (*phrases)[150];
+
+// Phrase numbers: phrases[PHRASE_PLAY] is "Play" in English.
+enum PhraseNumber {
+    PHRASE_PLAY = 0,
+    PHRASE_QUIT = 1,
+    PHRASE_LANGUAGE_SWITCH = 2,
+    PHRASE_LANGUAGE = 3,
+    PHRASE_SPEED_BOOST = 4,
+    PHRASE_SPEED_LOSS = 5,
+    PHRASE_SPEED_LABEL = 6,
+    PHRASE_JUMP_BOOST = 7,
+    PHRASE_JUMP_LOSS = 8,
+    PHRASE_JUMP_LABEL = 9,
+    PHRASE_WON = 10,
+    PHRASE_LOST = 11,
+    PHRASE_HIT_SPACE = 12,
+    PHRASE_RANSOM = 13,
+    PHRASE_DOUBLOONS = 14,
+    PHRASE_GO = 15,
+    PHRASE_CONTINUE = 16,
+    PHRASE_RESTART_LEVEL = 17,
+    PHRASE_BACK_TO_MENU = 18,
+    PHRASE_HELP = 19,
+    PHRASE_CREDIT_EVENT = 20,
+    PHRASE_CREDIT_AUTHOR = 21,
+    PHRASE_VICTORY = 22,
+    PHRASE_THANKS = 23,
+};
+
+// Indices into data.dat: enum DataIndex of GameData.h.
+FONT* dataFont(int index);
+BITMAP* dataBitmap(int index);
+void playDataSample(int index);
+
+// Start-up, loop and shutdown.
+int gameMain();
+void goSec();
+void allegroStartup();
+void programStartup();
+void resetTimers();
+void calcFps();
+void quit();
+int nextLogicDeadline();
+bool logicStepDue(int deadline);
+void drawFrame();
+void logicStep();
+// The loop from the first logic deadline on, until gameState is STATE_QUIT or
+// a quit is requested; counts its logic steps and drawn frames.
+extern std::atomic<long> logicSteps;
+extern std::atomic<long> drawnFrames;
+void mainLoop(int next, void (*afterStep)() = nullptr);
+// Off: the loop spins. On: it sleeps until each logic step falls due and
+// draws at most one frame per step.
+extern bool powerSaving;
+// After a change of screen mode: the pages made again.
+void remakePages();
+// Empty when the datafile holds every object the game uses, else what is
+// wrong; refusal says why a datafile that did not load was refused.
+const char* mainDatafileProblem(const DATAFILE* datafile,
+                                const char* refusal = "the file is missing or unreadable");
+
+// Start-up without a display: memory pages, the datafile, the phrases.
+bool headlessStartup(const char* datafilePath);
+
+// Phrases.
+void initPhrases();
+void switchLanguage();
+
+// Level flow.
+void logicLoop();
+void getKeys();
+void checkWinLoose();
+void gameStart();
+void nextLevel();
+void restartLevel();
+// A level picture played in place of every level of the game, again and
+// again (a level maker's own); null for the game's levels.
+extern const char* levelPicture;
+// The music from its beginning, looping, where there is a MIDI driver.
+void startMusic();
+
+// Camera: one step of the view's own scroll, the push and the fall catch.
+void scrollRight();
+
+// Frames.
+void graphicsLoop();
+void pageFlipping();
+
+// Menus, story and victory.
+void menuGraphics();
+void menuLogic();
+void ingameMenuGraphics();
+void ingameMenuLogic();
+void displayStory();
+void moveStory();
+void displayWin();
+void moveWin();
+
+#endif

@@ -1,0 +1,15 @@
+#include "world/Object.h"
+
+Object::Object()
+{
+    init();
+}
+
+Object::~Object()
+{
+}
+
+void Object::init()
+{
+    active = false;
+}
