@@ -45,7 +45,7 @@ bool DatafileBytes::read(const char* path, long maxBytes, FileState* state)
 // Allegro reads datafiles only through its PACKFILEs, and reads the chunks
 // of objects only from PACKFILEs over a file descriptor: the bytes are put in
 // an anonymous memory file once, and each open reads them from its start.
-PACKFILE* DatafileBytes::open()
+PACKFILE* DatafileBytes::open(const char* mode)
 {
     if (memory < 0) {
         memory = memfd_create("datafile", MFD_CLOEXEC);
@@ -64,7 +64,7 @@ PACKFILE* DatafileBytes::open()
         return nullptr;
     // _pack_fdopen is what pack_fopen does once it has opened the file; the
     // PACKFILE owns the descriptor and closes it.
-    PACKFILE* file = _pack_fdopen(fd, F_READ_PACKED);
+    PACKFILE* file = _pack_fdopen(fd, mode);
     if (!file)
         close(fd);
     return file;

@@ -1,6 +1,7 @@
 // DatafileWalk: the layout of an Allegro 4 datafile, read in one place. A
 // file is read whole once (DatafileBytes) and its bytes are opened as often
-// as needed, a packed file unpacked by Allegro as it unpacks one it loads;
+// as needed, a packed file unpacked by Allegro as it unpacks one it loads
+// (Allegro's other files, such as instrument patches, are read so too);
 // a level of objects is read record by record (DatafileLevel): the count,
 // then properties and objects, each object's chunk passed over or opened;
 // and Allegro's own reader makes the DATAFILE of a level from the same
@@ -27,9 +28,10 @@ public:
     // when it is none of at most maxBytes or cannot be read.
     bool read(const char* path, long maxBytes, FileState* state);
     // The bytes opened for reading from their start, as pack_fopen opens a
-    // file with F_READ_PACKED; null when they cannot be. One open at a time:
-    // close it before the next.
-    PACKFILE* open();
+    // file in mode (F_READ_PACKED: unpacked when packed; F_READ: as they
+    // are); null when they cannot be. One open at a time: close it before
+    // the next.
+    PACKFILE* open(const char* mode = F_READ_PACKED);
     // The bytes and a name hashed together.
     uint64_t hash(const std::string& name) const;
     uint64_t size() const { return content.size(); }

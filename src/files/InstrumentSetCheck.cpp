@@ -345,7 +345,10 @@ const char* walkPatchFiles(const std::string& folder, const Wanted& wanted, Patc
         if (found == SPECIAL)
             return fail("the instrument set's patch " + quoted(path) + " is not a regular file");
         PatchVerdict verdict = PATCH_NONE;
-        PACKFILE* file = found == REGULAR ? pack_fopen(path.c_str(), F_READ) : nullptr;
+        DatafileBytes bytes;
+        FileState state;
+        PACKFILE* file = found == REGULAR && bytes.read(path.c_str(), maxFileBytes, &state) ? bytes.open(F_READ)
+                                                                                          : nullptr;
         if (file) {
             std::string why;
             verdict = walkPatch(file, &why);
@@ -504,7 +507,12 @@ const char* instrumentSetProblemAt(const char* index, const bool programs[128], 
         if (found == ABSENT)
             return "";
     }
-    PACKFILE* file = pack_fopen(index, F_READ);
+    // An index inside a datafile is opened by Allegro's lookup, whose names
+    // were found safe above; one of its own is read once like the patches.
+    DatafileBytes bytes;
+    FileState state;
+    PACKFILE* file = hash != std::string::npos ? pack_fopen(index, F_READ)
+                   : bytes.read(index, maxFileBytes, &state) ? bytes.open(F_READ) : nullptr;
     if (!file)
         return "";
     static Wanted wanted;
