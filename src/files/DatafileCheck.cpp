@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <string_view>
+#include <string>
 
+#include "files/DatafileWalk.h"
 #include "helpers/RegularFile.h"
 
 namespace {
@@ -121,18 +121,20 @@ bool sideInBounds(long side)
 }
 
 // Width and height, then every pixel they announce.
-bool pictureIntact(PACKFILE* chunk, long bits)
+bool pictureIntact(PACKFILE* chunk, long bits, long* width = nullptr, long* height = nullptr)
 {
     long w, h;
     if (!readBigWord(chunk, &w) || !readBigWord(chunk, &h) || !sideInBounds(w) || !sideInBounds(h))
         return false;
+    if (width)
+        *width = w, *height = h;
     return skipBytes(chunk, w * h * storedBytesPerPixel(bits));
 }
 
-bool bitmapIntact(PACKFILE* chunk)
+bool bitmapIntact(PACKFILE* chunk, long* w = nullptr, long* h = nullptr)
 {
     long bits;
-    return readSignedWord(chunk, &bits) && knownDepth(bits) && pictureIntact(chunk, bits);
+    return readSignedWord(chunk, &bits) && knownDepth(bits) && pictureIntact(chunk, bits, w, h);
 }
 
 bool sampleIntact(PACKFILE* chunk)
@@ -312,60 +314,78 @@ bool payloadIntact(PACKFILE* chunk, long type, long declared)
     }
 }
 
-bool objectsIntact(PACKFILE* file, int depth, long* failedObject);
+// What the loaded level's objects will take, against the caller's limits.
+struct Budget {
+    const DatafileLimits* limits;
+    long total = 0;
+    bool fits = true;
 
-bool chunkIntact(PACKFILE* file, long type, int depth)
+    void add(bool bitmap, long w, long h, long bytes)
+    {
+        if (bitmap && (w > limits->maxSide || h > limits->maxSide))
+            fits = false;
+        total += bitmap ? w * h * 4 : bytes;
+        fits = fits && total <= limits->maxBytes;
+    }
+};
+
+bool objectsIntact(PACKFILE* file, int depth, long* failedObject, Budget* budget);
+
+bool chunkIntact(DatafileLevel& level, long type, int depth, Budget* budget)
 {
-    PACKFILE* chunk = pack_fopen_chunk(file, FALSE);
+    PACKFILE* chunk = level.openObject();
     if (!chunk)
         return false;
     long declared = chunk->normal.todo;
     long ignored;
     bool intact = declared >= 0 && declared <= maxChunkSize;
+    bool sized = budget && type == DAT_BITMAP;
+    long w = 0, h = 0;
     if (intact && type == DAT_FILE)
-        intact = depth < maxNesting && objectsIntact(chunk, depth + 1, &ignored);
+        intact = depth < maxNesting && objectsIntact(chunk, depth + 1, &ignored, nullptr);
+    else if (intact && sized)
+        intact = bitmapIntact(chunk, &w, &h);
     else if (intact)
         intact = payloadIntact(chunk, type, declared);
-    return pack_fclose_chunk(chunk) == file && intact && !pack_ferror(file);
-}
-
-// The properties before an object, skipped; false when one is damaged.
-bool skipProperties(PACKFILE* file, long* type)
-{
-    while (*type == DAT_PROPERTY && !pack_feof(file)) {
-        pack_mgetl(file);  // the property's own type
-        long size = pack_mgetl(file);
-        if (size < 0 || size > maxPropertySize || pack_fseek(file, size) != 0)
-            return false;
-        *type = pack_mgetl(file);
+    if (intact && budget) {
+        budget->add(sized, w, h, declared);
+        intact = budget->fits;
     }
-    return !pack_feof(file);
+    PACKFILE* file = level.packfile();
+    return level.closeObject(chunk) == file && intact && !pack_ferror(file);
 }
 
-// The count, then every object; failedObject is the index of the one found
-// damaged, -1 when the count itself is.
-bool objectsIntact(PACKFILE* file, int depth, long* failedObject)
+// The count, then every object, each after its properties; failedObject is
+// the index of the one found damaged, -1 when the count itself is.
+bool objectsIntact(PACKFILE* file, int depth, long* failedObject, Budget* budget)
 {
     *failedObject = -1;
-    long count = pack_mgetl(file);
-    if (pack_feof(file) || count < 0 || count > maxObjects)
+    DatafileLevel level(file);
+    if (level.atEnd() || level.count() < 0 || level.count() > maxObjects)
         return false;
-    for (long i = 0; i < count; i++) {
+    for (long i = 0; i < level.count(); i++) {
         *failedObject = i;
-        long type = pack_mgetl(file);
+        level.next();
+        while (level.isProperty()) {
+            if (level.size() < 0 || level.size() > maxPropertySize || !level.skipProperty())
+                return false;
+            level.next();
+        }
         // An object typed as the end marker would hide the objects after it,
         // which would then never be released.
-        if (!skipProperties(file, &type) || static_cast<int>(type) == DAT_END
-            || !chunkIntact(file, type, depth))
+        if (level.atEnd() || static_cast<int>(level.type()) == DAT_END
+            || !chunkIntact(level, level.type(), depth, budget))
             return false;
     }
     return true;
 }
 
-void refuseDamage(long failedObject)
+void refuseDamage(long failedObject, const Budget& budget)
 {
     char why[80];
-    if (failedObject < 0)
+    if (!budget.fits)
+        std::snprintf(why, sizeof why, "the file holds more than may be loaded from it");
+    else if (failedObject < 0)
         std::snprintf(why, sizeof why, "the file is damaged before its first object");
     else
         std::snprintf(why, sizeof why, "the file is damaged at object %ld", failedObject);
@@ -399,111 +419,65 @@ enum Lookup { LOOKUP_FOUND, LOOKUP_ABSENT, LOOKUP_UNSAFE };
 // scanned to the level's end (its count is not used) for a name property
 // that matches the first part of the name, case aside, and the object after
 // it is taken: a nested datafile to look the rest up in, or, at the last
-// part, the datafile to load. Found, the file is left at that object's
-// chunk, whose objects are walked here.
-Lookup lookUp(PACKFILE* file, const char* name, int depth)
+// part, the datafile to load. Found, its objects are walked (budget) or,
+// when they were found intact before, loaded (loaded).
+Lookup lookUp(PACKFILE* file, const char* name, int depth, Budget* budget, DATAFILE** loaded)
 {
     size_t partLength = std::strcspn(name, "#/");
     if (partLength > static_cast<size_t>(maxNameBytes) || depth > maxNesting)
         return LOOKUP_UNSAFE;
-    char part[maxNameBytes + 1];
-    std::memcpy(part, name, partLength);
-    part[partLength] = '\0';
+    std::string part(name, partLength);
     const char* rest = name[partLength] ? name + partLength + 1 : nullptr;
 
     bool named = false;
-    pack_mgetl(file);  // the count
-    while (!pack_feof(file)) {
-        long type = pack_mgetl(file);
-        if (type == DAT_PROPERTY) {
-            long propertyType = pack_mgetl(file);
-            long size = pack_mgetl(file);
-            if (size < 0 || size > (propertyType == DAT_NAME ? maxNameBytes : maxPropertySize))
+    DatafileLevel level(file);
+    while (!level.atEnd()) {
+        level.next();
+        if (level.isProperty()) {
+            bool isName = level.type() == DAT_NAME;
+            if (level.size() < 0 || level.size() > (isName ? maxNameBytes : maxPropertySize))
                 return LOOKUP_UNSAFE;
-            if (propertyType != DAT_NAME) {
-                pack_fseek(file, size);
+            if (!isName) {
+                level.skipProperty();
                 continue;
             }
-            char text[maxNameBytes + 1];
-            if (pack_fread(text, size, file) != size)
+            std::string text;
+            if (!level.readText(&text))
                 return LOOKUP_ABSENT;
-            text[size] = '\0';
-            if (!validUtf8(text))
+            if (!validUtf8(text.c_str()))
                 return LOOKUP_UNSAFE;
-            named = named || ustricmp(text, part) == 0;
-        } else if (pack_feof(file)) {
+            named = named || ustricmp(text.c_str(), part.c_str()) == 0;
+        } else if (level.atEnd()) {
             return LOOKUP_ABSENT;
         } else if (named) {
-            if (type != DAT_FILE)
+            if (level.type() != DAT_FILE)
                 return LOOKUP_ABSENT;
-            PACKFILE* chunk = pack_fopen_chunk(file, FALSE);
+            PACKFILE* chunk = level.openObject();
             if (!chunk)
                 return LOOKUP_UNSAFE;
             long ignored;
-            Lookup found = rest ? lookUp(chunk, rest, depth + 1)
-                                : objectsIntact(chunk, depth + 1, &ignored) ? LOOKUP_FOUND : LOOKUP_UNSAFE;
-            pack_fclose_chunk(chunk);
+            Lookup found = LOOKUP_FOUND;
+            if (rest)
+                found = lookUp(chunk, rest, depth + 1, budget, loaded);
+            else if (loaded)
+                *loaded = loadDatafileLevel(chunk);
+            else if (!objectsIntact(chunk, depth + 1, &ignored, budget))
+                found = LOOKUP_UNSAFE;
+            level.closeObject(chunk);
             return found;
-        } else {
-            long size = pack_mgetl(file);
-            if (size < 0 || size > INT_MAX - 4)
-                return LOOKUP_UNSAFE;
-            pack_fseek(file, size + 4);
+        } else if (!level.passObject(INT_MAX - 4)) {
+            return LOOKUP_UNSAFE;
         }
     }
     return LOOKUP_ABSENT;
 }
 
-// Allegro opens "file.dat#name" as the datafile named by name inside
-// file.dat, and only when that fails as a file of that very name. A name
-// starting with '#' looks inside the program itself, which holds no data.
-Lookup lookUpNamedDatafile(const char* path)
-{
-    const char* hash = std::strchr(path, '#');
-    size_t fileLength = hash - path;
-    if (fileLength == 0)
-        return LOOKUP_ABSENT;
-    if (fileLength > maxFilePart || std::strlen(hash + 1) > static_cast<size_t>(maxNameBytes))
-        return LOOKUP_UNSAFE;
-    char file[maxFilePart + 1];
-    std::memcpy(file, path, fileLength);
-    file[fileLength] = '\0';
-    FileState state = regularFileState(file, maxFileBytes);
-    if (state == FILE_MISSING)
-        return LOOKUP_ABSENT;
-    if (state != FILE_REGULAR)
-        return LOOKUP_UNSAFE;
-    PACKFILE* outer = pack_fopen(file, F_READ_PACKED);
-    if (!outer)
-        return LOOKUP_ABSENT;
-    Lookup found = pack_mgetl(outer) == DAT_MAGIC ? lookUp(outer, hash + 1, 0) : LOOKUP_ABSENT;
-    pack_fclose(outer);
-    return found;
-}
-
-bool datafileIntact(const char* path)
-{
-    PACKFILE* file = pack_fopen(path, F_READ_PACKED);
-    if (!file || pack_mgetl(file) != DAT_MAGIC) {
-        if (file)
-            pack_fclose(file);
-        refuse("the file is not an Allegro datafile");
-        return false;
-    }
-    long failedObject;
-    bool intact = objectsIntact(file, 0, &failedObject);
-    pack_fclose(file);
-    if (!intact)
-        refuseDamage(failedObject);
-    return intact;
-}
-
 // ---- files already found intact ----
 
-// Known by their bytes (and the name looked up in them). Every item of a
-// level loads its animation's datafile, and every level start loads them
-// again; walking a packed file means unpacking it, which costs as much as
-// loading it, while reading and hashing its bytes costs a fraction of that.
+// Known by their bytes, the name looked up in them and the limits they were
+// walked against. Every level start loads its animations again; walking a
+// packed file means unpacking it, which costs as much as loading it, while
+// hashing its bytes costs a fraction of that.
 struct IntactFile {
     uint64_t size;
     uint64_t hash;
@@ -511,34 +485,6 @@ struct IntactFile {
 const int maxIntactFiles = 64;
 IntactFile intactFiles[maxIntactFiles];
 int intactFileCount = 0;
-
-// Each block hashed by the library's string hash, which mixes every bit into
-// the whole result, and the block hashes chained: no file is held in memory.
-uint64_t hashBlock(uint64_t hash, const char* bytes, size_t count)
-{
-    uint64_t block = std::hash<std::string_view>()(std::string_view(bytes, count));
-    return hash ^ (block + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
-}
-
-// fread fills every block but the last, so the blocks fall the same way on
-// every read of the same file.
-bool fingerprint(const char* path, const char* name, IntactFile* file)
-{
-    FILE* stream = openRegularFile(path, "rb", maxFileBytes);
-    if (!stream)
-        return false;
-    static char block[65536];
-    file->size = 0;
-    file->hash = hashBlock(0, name, std::strlen(name));
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, stream)) > 0 && file->size <= uint64_t(maxFileBytes)) {
-        file->hash = hashBlock(file->hash, block, got);
-        file->size += got;
-    }
-    bool ok = !std::ferror(stream) && file->size <= uint64_t(maxFileBytes);
-    std::fclose(stream);
-    return ok;
-}
 
 bool knownIntact(const IntactFile& file)
 {
@@ -554,59 +500,119 @@ void rememberIntact(const IntactFile& file)
         intactFiles[intactFileCount++] = file;
 }
 
-bool refuseUnopenable(const char* path)
+IntactFile fingerprint(const DatafileBytes& bytes, const char* name, const DatafileLimits* limits)
 {
-    switch (regularFileState(path, maxFileBytes)) {
+    std::string key = name;
+    if (limits)
+        key += "\n" + std::to_string(limits->maxSide) + " " + std::to_string(limits->maxBytes);
+    return {bytes.size(), bytes.hash(key)};
+}
+
+void refuseUnreadable(FileState state)
+{
+    switch (state) {
     case FILE_MISSING: refuse("the file is missing or unreadable"); break;
     case FILE_SPECIAL: refuse("the file is not a regular file"); break;
     case FILE_TOO_LARGE: refuse("the file is too large"); break;
     case FILE_REGULAR: refuse("the file could not be read"); break;
     }
-    return false;
 }
 
-// The whole file at path, walked unless its bytes are known to be intact.
-bool plainDatafileIntact(const char* path)
+bool datafileIntact(DatafileBytes& bytes, const DatafileLimits* limits)
 {
-    IntactFile file;
-    if (!fingerprint(path, "", &file))
-        return refuseUnopenable(path);
-    if (knownIntact(file))
-        return true;
-    if (!datafileIntact(path))
+    PACKFILE* file = bytes.open();
+    if (!file || !datafileMagic(file)) {
+        if (file)
+            pack_fclose(file);
+        refuse("the file is not an Allegro datafile");
         return false;
-    rememberIntact(file);
-    return true;
+    }
+    long failedObject;
+    Budget budget{limits};
+    bool intact = objectsIntact(file, 0, &failedObject, limits ? &budget : nullptr);
+    pack_fclose(file);
+    if (!intact)
+        refuseDamage(failedObject, budget);
+    return intact;
 }
 
-bool namedDatafileIntact(const char* path, bool* absent)
+DATAFILE* loadFrom(DatafileBytes& bytes, const char* name)
+{
+    PACKFILE* file = bytes.open();
+    DATAFILE* data = nullptr;
+    if (file && datafileMagic(file)) {
+        if (*name)
+            lookUp(file, name, 0, nullptr, &data);
+        else
+            data = loadDatafileLevel(file);
+    }
+    if (file)
+        pack_fclose(file);
+    if (!data)
+        refuse("the file could not be loaded");
+    return data;
+}
+
+// The whole file at path, walked unless its bytes are known to be intact,
+// then loaded from the same bytes.
+DATAFILE* loadPlainDatafile(const char* path, const DatafileLimits* limits)
+{
+    DatafileBytes bytes;
+    FileState state;
+    if (!bytes.read(path, maxFileBytes, &state)) {
+        refuseUnreadable(state);
+        return nullptr;
+    }
+    IntactFile file = fingerprint(bytes, "", limits);
+    if (!knownIntact(file)) {
+        if (!datafileIntact(bytes, limits))
+            return nullptr;
+        rememberIntact(file);
+    }
+    return loadFrom(bytes, "");
+}
+
+// Allegro opens "file.dat#name" as the datafile named by name inside
+// file.dat, and only when that fails as a file of that very name (absent).
+// A name starting with '#' looks inside the program itself, which holds no
+// data.
+DATAFILE* loadNamedDatafile(const char* path, const DatafileLimits* limits, bool* absent)
 {
     const char* hash = std::strchr(path, '#');
-    std::string_view file(path, hash - path);
-    IntactFile known;
-    bool fingerprinted = false;
-    char outer[maxFilePart + 1];
-    *absent = false;
-    if (file.size() > 0 && file.size() <= maxFilePart) {
-        std::memcpy(outer, file.data(), file.size());
-        outer[file.size()] = '\0';
-        fingerprinted = fingerprint(outer, hash + 1, &known);
-        if (fingerprinted && knownIntact(known))
-            return true;
-    }
-    switch (lookUpNamedDatafile(path)) {
-    case LOOKUP_FOUND:
-        if (fingerprinted)
-            rememberIntact(known);
-        return true;
-    case LOOKUP_ABSENT:
-        *absent = true;
-        return false;
-    case LOOKUP_UNSAFE:
+    size_t fileLength = hash - path;
+    const char* name = hash + 1;
+    *absent = fileLength == 0;
+    if (*absent)
+        return nullptr;
+    if (fileLength > maxFilePart || std::strlen(name) > static_cast<size_t>(maxNameBytes)) {
         refuse("the file is damaged");
-        return false;
+        return nullptr;
     }
-    return false;
+    DatafileBytes bytes;
+    FileState state;
+    if (!bytes.read(std::string(path, fileLength).c_str(), maxFileBytes, &state)) {
+        *absent = state == FILE_MISSING || state == FILE_REGULAR;
+        if (!*absent)
+            refuse("the file is damaged");
+        return nullptr;
+    }
+    IntactFile file = fingerprint(bytes, name, limits);
+    if (!knownIntact(file)) {
+        PACKFILE* outer = bytes.open();
+        Budget budget{limits};
+        Lookup found = outer && datafileMagic(outer)
+                           ? lookUp(outer, name, 0, limits ? &budget : nullptr, nullptr) : LOOKUP_ABSENT;
+        if (outer)
+            pack_fclose(outer);
+        *absent = found == LOOKUP_ABSENT;
+        if (found != LOOKUP_FOUND) {
+            if (!*absent)
+                refuse("the file is damaged");
+            return nullptr;
+        }
+        rememberIntact(file);
+    }
+    return loadFrom(bytes, name);
 }
 
 } // namespace
@@ -616,7 +622,7 @@ const char* datafileRefusal()
     return refusal;
 }
 
-DATAFILE* loadDatafileChecked(const char* path)
+DATAFILE* loadDatafileChecked(const char* path, const DatafileLimits* limits)
 {
     refuse("");
     if (!path || !validUtf8(path)) {
@@ -624,12 +630,10 @@ DATAFILE* loadDatafileChecked(const char* path)
         return nullptr;
     }
     bool absent = true;
-    if (std::strchr(path, '#') && !namedDatafileIntact(path, &absent) && !absent)
-        return nullptr;
-    if (absent && !plainDatafileIntact(path))
-        return nullptr;
-    DATAFILE* data = load_datafile(path);
-    if (!data)
-        refuse("the file could not be loaded");
-    return data;
+    if (std::strchr(path, '#')) {
+        DATAFILE* data = loadNamedDatafile(path, limits, &absent);
+        if (!absent)
+            return data;
+    }
+    return loadPlainDatafile(path, limits);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/DatafileWalk.h"
 #include "helpers/RegularFile.h"
 
 namespace {
@@ -94,28 +95,25 @@ bool skipBytes(PACKFILE* file, long count)
 // at once by the reader, as here.
 bool datafileNamesSafe(const std::string& path)
 {
-    PACKFILE* file = pack_fopen(path.c_str(), F_READ_PACKED);
+    DatafileBytes bytes;
+    FileState state;
+    PACKFILE* file = bytes.read(path.c_str(), maxFileBytes, &state) ? bytes.open() : nullptr;
     if (!file)
         return true;
     bool safe = true;
-    if (pack_mgetl(file) == DAT_MAGIC) {
-        pack_mgetl(file);
-        while (safe && !pack_feof(file)) {
-            long type = pack_mgetl(file);
-            if (pack_feof(file))
+    if (datafileMagic(file)) {
+        DatafileLevel level(file);
+        while (safe && !level.atEnd()) {
+            level.next();
+            if (level.endedAtType())
                 break;
-            if (type == DAT_PROPERTY) {
-                long propertyType = pack_mgetl(file);
-                long size = pack_mgetl(file);
-                safe = size >= 0 && (propertyType != DAT_NAME || size <= maxNameBytes)
-                       && size <= maxChunkBytes;
+            if (level.isProperty()) {
+                safe = level.size() >= 0 && (level.type() != DAT_NAME || level.size() <= maxNameBytes)
+                       && level.size() <= maxChunkBytes;
                 if (safe)
-                    pack_fseek(file, size);
+                    level.skipProperty();
             } else {
-                long size = pack_mgetl(file);
-                safe = size >= 0 && size <= maxChunkBytes;
-                if (safe)
-                    pack_fseek(file, size + 4);
+                safe = level.passObject(maxChunkBytes);
             }
         }
     }
@@ -270,51 +268,50 @@ PatchVerdict walkPatch(PACKFILE* file, std::string* why)
 // The patches of the index found in a patch datafile, each walked once.
 const char* walkDatafile(const std::string& path, Wanted* wanted, PatchVerdict verdicts[256])
 {
-    PACKFILE* file = pack_fopen(path.c_str(), F_READ_PACKED);
+    DatafileBytes bytes;
+    FileState state;
+    PACKFILE* file = bytes.read(path.c_str(), maxFileBytes, &state) ? bytes.open() : nullptr;
     if (!file)
         return "";
     const char* result = "";
     std::string name;
-    if (pack_mgetl(file) == DAT_MAGIC) {
-        pack_mgetl(file);
-        while (!*result && !pack_feof(file)) {
-            long type = pack_mgetl(file);
-            if (pack_feof(file))
+    if (datafileMagic(file)) {
+        DatafileLevel level(file);
+        while (!*result && !level.atEnd()) {
+            level.next();
+            if (level.endedAtType())
                 break;
-            if (type == DAT_PROPERTY) {
-                long propertyType = pack_mgetl(file);
-                long size = pack_mgetl(file);
-                if (size < 0 || size > maxChunkBytes || (propertyType == DAT_NAME && size > maxNameBytes)) {
+            if (level.isProperty()) {
+                long size = level.size();
+                if (size < 0 || size > maxChunkBytes || (level.type() == DAT_NAME && size > maxNameBytes)) {
                     result = fail("the instrument set " + quoted(path) + " is damaged: an object name is too long");
-                } else if (propertyType == DAT_NAME) {
-                    std::vector<char> text(size + 1, '\0');
-                    pack_fread(text.data(), size, file);
-                    name = text.data();
+                } else if (level.type() == DAT_NAME) {
+                    std::string text;
+                    level.readText(&text);
+                    name = text.c_str();
                 } else {
-                    pack_fseek(file, size);
+                    level.skipProperty();
                 }
                 continue;
             }
+            long type = level.type();
             int slot = 0;
             while (type == DAT_PATCH && slot < 256
                    && (wanted->names[slot].empty() || ustricmp(name.c_str(), wanted->names[slot].c_str()) != 0))
                 slot++;
             if (type != DAT_PATCH || slot == 256) {
-                long size = pack_mgetl(file);
-                if (size < 0 || size > maxChunkBytes)
+                if (!level.passObject(maxChunkBytes))
                     result = fail("the instrument set " + quoted(path) + " is damaged: an object's size is wrong");
-                else
-                    pack_fseek(file, size + 4);
                 continue;
             }
-            PACKFILE* chunk = pack_fopen_chunk(file, FALSE);
+            PACKFILE* chunk = level.openObject();
             if (!chunk) {
                 result = fail("the instrument set " + quoted(path) + " is damaged at patch " + quoted(name));
                 break;
             }
             std::string why;
             PatchVerdict verdict = walkPatch(chunk, &why);
-            file = pack_fclose_chunk(chunk);
+            file = level.closeObject(chunk);
             if (verdict == PATCH_DAMAGED)
                 result = fail("the instrument set " + quoted(path) + " is damaged: patch " + quoted(name) + " "
                               + why);
@@ -348,7 +345,10 @@ const char* walkPatchFiles(const std::string& folder, const Wanted& wanted, Patc
         if (found == SPECIAL)
             return fail("the instrument set's patch " + quoted(path) + " is not a regular file");
         PatchVerdict verdict = PATCH_NONE;
-        PACKFILE* file = found == REGULAR ? pack_fopen(path.c_str(), F_READ) : nullptr;
+        DatafileBytes bytes;
+        FileState state;
+        PACKFILE* file = found == REGULAR && bytes.read(path.c_str(), maxFileBytes, &state) ? bytes.open(F_READ)
+                                                                                          : nullptr;
         if (file) {
             std::string why;
             verdict = walkPatch(file, &why);
@@ -507,7 +507,12 @@ const char* instrumentSetProblemAt(const char* index, const bool programs[128], 
         if (found == ABSENT)
             return "";
     }
-    PACKFILE* file = pack_fopen(index, F_READ);
+    // An index inside a datafile is opened by Allegro's lookup, whose names
+    // were found safe above; one of its own is read once like the patches.
+    DatafileBytes bytes;
+    FileState state;
+    PACKFILE* file = hash != std::string::npos ? pack_fopen(index, F_READ)
+                   : bytes.read(index, maxFileBytes, &state) ? bytes.open(F_READ) : nullptr;
     if (!file)
         return "";
     static Wanted wanted;

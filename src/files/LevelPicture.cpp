@@ -149,11 +149,12 @@ unsigned char maskedComponent(uint32_t pixel, uint32_t mask)
 {
     if (mask == 0)
         return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-        shift++;
+    int shift = __builtin_ctz(mask);
     uint64_t top = mask >> shift;
     uint64_t value = (pixel & mask) >> shift;
+    // Eight bits, the usual mask, are the component as it is.
+    if (top == 255)
+        return static_cast<unsigned char>(value);
     return static_cast<unsigned char>((value * 255 + top / 2) / top);
 }
 

@@ -56,6 +56,58 @@ FILE* openRegularFile(const char* path, const char* mode, long maxBytes)
     return file;
 }
 
+bool readRegularFile(const char* path, long maxBytes, std::string* bytes, FileState* state)
+{
+    bytes->clear();
+    *state = FILE_MISSING;
+    int fd = path ? openNonBlocking(path) : -1;
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || (*state = stateOf(info, maxBytes)) != FILE_REGULAR) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return false;
+    }
+    // A regular file never blocks; its size is a hint, one byte more shows
+    // that it grew past the limit.
+    bytes->resize(static_cast<size_t>(info.st_size) + 1);
+    size_t got = 0;
+    bool readOk = true;
+    while (true) {
+        if (got == bytes->size()) {
+            if (got > static_cast<size_t>(maxBytes))
+                break;
+            bytes->resize(got * 2 > static_cast<size_t>(maxBytes) + 1 ? static_cast<size_t>(maxBytes) + 1 : got * 2);
+        }
+        ssize_t n = read(fd, &(*bytes)[got], bytes->size() - got);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            readOk = false;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    int error = errno;
+    close(fd);
+    errno = error;
+    if (!readOk) {
+        bytes->clear();
+        return false;
+    }
+    if (got > static_cast<size_t>(maxBytes)) {
+        bytes->clear();
+        *state = FILE_TOO_LARGE;
+        return false;
+    }
+    bytes->resize(got);
+    return true;
+}
+
 FILE* createRegularFile(const char* path, FileState* state)
 {
     *state = FILE_SPECIAL;

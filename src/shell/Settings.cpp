@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "shell/GameSpeed.h"
+#include "helpers/RegularFile.h"
 #include "helpers/SafeFile.h"
 
 namespace {
@@ -99,44 +100,23 @@ const long largestSettingsFile = 1 << 16;
 
 enum FileText { TEXT_NONE, TEXT_READ, TEXT_UNREADABLE };
 
-// The file's whole text. Opened without waiting (a FIFO would block for
-// ever) and read only when it is a regular file of a sane size.
+// The file's whole text, read only when it is a regular file of a sane size
+// (a FIFO would block for ever).
 FileText readFileText(const std::string& path, std::string* text, std::string* problem)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        bool missing = errno == ENOENT;
-        *problem = missing ? std::strerror(errno)
-                           : std::string("it cannot be opened: ") + std::strerror(errno);
-        return missing ? TEXT_NONE : TEXT_UNREADABLE;
+    FileState state;
+    if (readRegularFile(path.c_str(), largestSettingsFile - 1, text, &state))
+        return TEXT_READ;
+    switch (state) {
+    case FILE_MISSING:
+        *problem = errno == ENOENT ? std::strerror(errno)
+                                   : std::string("it cannot be opened: ") + std::strerror(errno);
+        return errno == ENOENT ? TEXT_NONE : TEXT_UNREADABLE;
+    case FILE_SPECIAL: *problem = "it is not a regular file"; break;
+    case FILE_TOO_LARGE: *problem = "it is far too long"; break;
+    case FILE_REGULAR: *problem = "it cannot be read"; break;
     }
-    struct stat info;
-    FileText result = TEXT_UNREADABLE;
-    if (fstat(fd, &info) != 0)
-        *problem = std::strerror(errno);
-    else if (!S_ISREG(info.st_mode))
-        *problem = "it is not a regular file";
-    else if (info.st_size >= largestSettingsFile)
-        *problem = "it is far too long";
-    else
-        result = TEXT_READ;
-    text->clear();
-    char buffer[4096];
-    while (result == TEXT_READ) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || text->size() + size_t(got) >= size_t(largestSettingsFile)) {
-            *problem = got < 0 ? "it cannot be read" : "it is far too long";
-            result = TEXT_UNREADABLE;
-            break;
-        }
-        text->append(buffer, size_t(got));
-    }
-    close(fd);
-    return result;
+    return TEXT_UNREADABLE;
 }
 
 std::string trimmed(const std::string& text)

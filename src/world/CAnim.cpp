@@ -74,90 +74,14 @@ bool holdsBitmaps(const DATAFILE* data, int count)
     return true;
 }
 
-// What one animation may take; past it, the animation is refused as damaged.
-// Frames of at most 1024 by 1024, and a frame datafile of at most 16 MiB once
-// loaded, each bitmap at 4 bytes a pixel and anything else at its size (the
-// frame copies and their mirrored copies then take twice that again). The
-// items of a level that use one animation share one copy of it.
-// The game's largest, the pirate's eight 120 by 160 frames, takes 600 KiB.
-const long MAX_FRAME_SIDE = 1024;
-const long MAX_LOADED_BYTES = 16L << 20;
-
-// Adds one object to what the datafile will take; false once past a limit.
-bool objectFits(bool bitmap, long w, long h, long bytes, long* total)
-{
-    if (bitmap && (w > MAX_FRAME_SIDE || h > MAX_FRAME_SIDE))
-        return false;
-    *total += bitmap ? w * h * 4 : bytes;
-    return *total <= MAX_LOADED_BYTES;
-}
-
-long bigEndian(FILE* file, int bytes)
-{
-    long value = 0;
-    for (int i = 0; i < bytes; i++) {
-        int c = fgetc(file);
-        if (c == EOF)
-            return -1;
-        value = value << 8 | c;
-    }
-    return value;
-}
-
-// The limits checked from the object headers of an uncompressed datafile,
-// before anything is loaded. What a packed file or object hides, and whatever
-// damage stops the walk, passes here: the former is measured once loaded,
-// the latter is the datafile check's to refuse.
-bool headersFit(const char* path)
-{
-    FILE* file = openRegularFile(path, "rb", LONG_MAX);
-    if (!file)
-        return true;
-    bool fits = true;
-    long total = 0;
-    long count = -1;
-    if (bigEndian(file, 4) == F_NOPACK_MAGIC && bigEndian(file, 4) == DAT_MAGIC)
-        count = bigEndian(file, 4);
-    for (long i = 0; fits && i < count; i++) {
-        long type = bigEndian(file, 4);
-        while (type == DAT_PROPERTY) {
-            bigEndian(file, 4);
-            long size = bigEndian(file, 4);
-            type = size >= 0 && fseek(file, size, SEEK_CUR) == 0 ? bigEndian(file, 4) : -1;
-        }
-        long stored = bigEndian(file, 4);
-        long unpacked = bigEndian(file, 4);
-        bool packed = unpacked > 0x7fffffff;  // its size negated, its header compressed
-        if (type < 0 || stored < 0 || unpacked < 0 || packed)
-            break;
-        long start = ftell(file);
-        if (type == DAT_BITMAP) {
-            bigEndian(file, 2);  // depth
-            long w = bigEndian(file, 2);
-            long h = bigEndian(file, 2);
-            fits = w < 0 || h < 0 || objectFits(true, w, h, 0, &total);
-        } else {
-            fits = objectFits(false, 0, 0, unpacked, &total);
-        }
-        if (fseek(file, start + stored, SEEK_SET) != 0)
-            break;
-    }
-    fclose(file);
-    return fits;
-}
-
-// The same limits on a loaded datafile, for what its headers could not show.
-bool loadedFits(const DATAFILE* data)
-{
-    long total = 0;
-    for (int i = 0; data[i].type != DAT_END; i++) {
-        const BITMAP* bmp = static_cast<const BITMAP*>(data[i].dat);
-        bool bitmap = data[i].type == DAT_BITMAP && bmp;
-        if (!objectFits(bitmap, bitmap ? bmp->w : 0, bitmap ? bmp->h : 0, data[i].size, &total))
-            return false;
-    }
-    return true;
-}
+// What one animation may take; past it, the animation is refused as damaged,
+// before anything is loaded. Frames of at most 1024 by 1024, and a frame
+// datafile of at most 16 MiB once loaded, each bitmap at 4 bytes a pixel and
+// anything else at its size (the frame copies and their mirrored copies then
+// take twice that again). The items of a level that use one animation share
+// one copy of it. The game's largest, the pirate's eight 120 by 160 frames,
+// takes 600 KiB.
+const DatafileLimits FRAME_LIMITS = {1024, 16L << 20};
 
 // Memory bitmaps. X11's drivers have no video memory but the screen itself:
 // a "video" frame would be a part of a screen larger than the page, drawn on
@@ -211,12 +135,10 @@ void CAnim::create(const char* path)
     if (frames && d.count > table_size)
         return;
     if (!frame_data) {
-        if (!headersFit(d.path))
-            return;
-        DATAFILE* data = loadDatafileChecked(d.path);
+        DATAFILE* data = loadDatafileChecked(d.path, &FRAME_LIMITS);
         if (!data)
             return;
-        if (!holdsBitmaps(data, d.count) || !loadedFits(data)) {
+        if (!holdsBitmaps(data, d.count)) {
             unload_datafile(data);
             return;
         }

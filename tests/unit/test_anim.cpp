@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -374,7 +375,7 @@ TEST(Anim, DatafileNamesMustBeWholeUtf8)
                  {"f\xe2\x82.dat", false}};
     for (const auto& c : cases) {
         std::string data = fixturePath(c.name);
-        ASSERT_EQ(0, system(("cp " + eightFrames() + " '" + data + "'").c_str()));
+        std::filesystem::copy_file(eightFrames(), data, std::filesystem::copy_options::overwrite_existing);
         CAnim anim;
         anim.create(makeAnim("utf8.anm", 8, 3, data, 0, 7).c_str());
         EXPECT_EQ(anim.retLoaded(), c.loads) << c.name;
@@ -391,7 +392,7 @@ TEST(Anim, PathsOf48CharactersAndLooseLayoutAreRead)
         data += "x";
     data += ".dat";
     ASSERT_EQ(48u, data.size());
-    ASSERT_EQ(0, system(("cp " + eightFrames() + " " + data).c_str()));
+    std::filesystem::copy_file(eightFrames(), data, std::filesystem::copy_options::overwrite_existing);
     std::string path = fixturePath("loose.anm");
     writeText(path, "  8\n\n3 " + data + "\t0\n7 trailing words ignored\n");
     CAnim anim;

@@ -13,6 +13,7 @@
 
 #include "files/DatafileCheck.h"
 #include "case_name.h"
+#include "helpers/datafile_bytes.h"
 #include "scratch_directory.h"
 
 static std::string workDir()
@@ -154,62 +155,6 @@ TEST(DatafileCheckSamples, StereoAndSixteenBitSamplesAreAccepted)
 // ---- object kinds Allegro reads, in datafiles built byte by byte ----
 
 namespace {
-
-std::string bigEndian32(uint32_t v)
-{
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-
-std::string bigEndian16(int v)
-{
-    return {char(v >> 8), char(v)};
-}
-
-std::string littleEndian32(uint32_t v)
-{
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-
-std::string littleEndian16(int v)
-{
-    return {char(v), char(v >> 8)};
-}
-
-// An object: its name property when named, its type, the chunk's stored and
-// unpacked sizes, its payload.
-std::string datafileObject(const std::string& type, const std::string& payload,
-                           const std::string& name = "")
-{
-    std::string named;
-    if (!name.empty())
-        named = "propNAME" + bigEndian32(name.size()) + name;
-    return named + type + bigEndian32(payload.size()) + bigEndian32(payload.size()) + payload;
-}
-
-// The objects of a datafile, or of a nested one: their count, then each.
-std::string datafileObjects(const std::vector<std::string>& objects)
-{
-    std::string all = bigEndian32(objects.size());
-    for (const std::string& object : objects)
-        all += object;
-    return all;
-}
-
-// An uncompressed datafile.
-std::string datafileBytes(const std::vector<std::string>& objects)
-{
-    return "slh.ALL." + datafileObjects(objects);
-}
-
-std::string bitmapPayload(int w, int h)
-{
-    return bigEndian16(32) + bigEndian16(w) + bigEndian16(h) + std::string(size_t(w * h * 3), '\x40');
-}
-
-std::string bitmapObject(int w, int h)
-{
-    return datafileObject("BMP ", bitmapPayload(w, h));
-}
 
 // Run-length rows of 32 bits: a count (negative skips), then that many
 // pixels, ending in the magenta marker; size is what the rows declare.
@@ -398,6 +343,51 @@ TEST(DatafileNamedObjectDamage, LongNamesAndDamagedObjectsAreRefused)
         if (loaded)
             unload_datafile(loaded);
     }
+}
+
+// A caller's limits hold for the level it loads, a named datafile's as well
+// as a whole file's, whether or not the same bytes were loaded before without
+// them.
+TEST(DatafileLimitsCheck, ObjectsPastTheLimitsAreRefusedBeforeLoading)
+{
+    const DatafileLimits limits = {4, 200};  // sides of 4, 200 bytes loaded
+    std::string frames = datafileObjects({bitmapObject(4, 4)});
+    std::string wide = datafileObjects({bitmapObject(5, 1)});
+    struct {
+        const char* name;
+        std::string bytes;
+        const char* inside;
+        bool loads;
+    } cases[] = {
+        {"pictures within both limits", datafileBytes({bitmapObject(4, 4), bitmapObject(3, 3)}), "", true},
+        {"a side past the limit", datafileBytes({bitmapObject(5, 1)}), "", false},
+        {"more pixels than the bytes allow",
+         datafileBytes({bitmapObject(4, 4), bitmapObject(4, 4), bitmapObject(4, 4), bitmapObject(4, 4)}), "", false},
+        {"another object at its size", datafileBytes({bitmapObject(4, 4), datafileObject("DATA", std::string(150, 'x'))}),
+         "", false},
+        {"a named datafile within them", datafileBytes({bitmapObject(90, 90), datafileObject("FILE", frames, "FRAMES")}),
+         "#FRAMES", true},
+        {"a named datafile past them", datafileBytes({datafileObject("FILE", wide, "FRAMES")}), "#FRAMES", false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        std::string path = workDir() + "/limits" + std::to_string(round++) + ".dat";
+        std::ofstream(path, std::ios::binary).write(c.bytes.data(), c.bytes.size());
+        std::string name = path + c.inside;
+        DATAFILE* free = loadDatafileChecked(name.c_str());
+        EXPECT_NE(free, nullptr) << c.name;
+        if (free)
+            unload_datafile(free);
+        DATAFILE* limited = loadDatafileChecked(name.c_str(), &limits);
+        EXPECT_EQ(limited != nullptr, c.loads) << c.name;
+        if (limited)
+            unload_datafile(limited);
+    }
+    std::string bytes = datafileBytes({bitmapObject(5, 1)});
+    std::string path = workDir() + "/limits.dat";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+    EXPECT_EQ(loadDatafileChecked(path.c_str(), &limits), nullptr);
+    EXPECT_STREQ(datafileRefusal(), "the file holds more than may be loaded from it");
 }
 
 // What the refusal says: the file that is not there, the file that is no

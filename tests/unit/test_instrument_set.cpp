@@ -15,6 +15,7 @@
 
 #include "files/InstrumentSetCheck.h"
 #include "case_name.h"
+#include "helpers/datafile_bytes.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -35,11 +36,6 @@ Bytes little(uint32_t value, int size)
     for (int i = 0; i < size; i++)
         bytes += static_cast<char>(value >> (8 * i));
     return bytes;
-}
-
-Bytes big(uint32_t value)
-{
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
 
 // One sample of a Gravis patch.
@@ -72,19 +68,18 @@ Bytes patch(const std::vector<Sample>& samples, int count = -1)
     return bytes;
 }
 
-// An uncompressed datafile: each object its name and its type's bytes.
+// An uncompressed datafile: each object its name (declared nameSize long
+// when given) and its type's bytes.
 Bytes datafile(const std::vector<std::pair<std::string, std::pair<std::string, Bytes>>>& objects,
                uint32_t nameSize = 0)
 {
-    Bytes bytes = "slh.ALL." + big(static_cast<uint32_t>(objects.size()));
+    std::vector<std::string> all;
     for (const auto& object : objects) {
         const std::string& name = object.first;
-        bytes += "propNAME" + big(nameSize ? nameSize : static_cast<uint32_t>(name.size())) + name;
-        const Bytes& data = object.second.second;
-        bytes += object.second.first + big(static_cast<uint32_t>(data.size()))
-                 + big(static_cast<uint32_t>(data.size())) + data;
+        all.push_back(datafileProperty("NAME", name, nameSize ? long(nameSize) : -1)
+                      + datafileObject(object.second.first, object.second.second));
     }
-    return bytes;
+    return datafileBytes(all);
 }
 
 const char* const INDEX = "129 begin_multipatch\n36 d036.pat\nend_multipatch\n1 t000.pat\n";

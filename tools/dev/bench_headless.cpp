@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "files/LevelCode.h"
@@ -55,11 +56,13 @@ struct BareItem {
 };
 
 // What loading a level takes at the least: the picture read and scanned, the
-// item list and each placed item's description read, its datafile loaded and
-// every frame copied and mirrored.
+// item list and each placed item's description read, and each animation's
+// datafile loaded and every frame copied and mirrored once, shared by its
+// items as the level shares it.
 std::vector<BareItem> bareLoad(const char* picture)
 {
     std::vector<BareItem> items;
+    std::vector<std::string> loadedPaths;
     BITMAP* level = load_bitmap(picture, nullptr);
     char names[5][64] = {};
     int count = 0;
@@ -82,6 +85,12 @@ std::vector<BareItem> bareLoad(const char* picture)
             if (fscanf(anm, "%d %d %255s %d %d", &frameCount, &speed, path, &first, &last) != 5)
                 frameCount = 0;
             fclose(anm);
+            bool shared = false;
+            for (const std::string& loaded : loadedPaths)
+                shared = shared || loaded == path;
+            if (shared)
+                continue;
+            loadedPaths.push_back(path);
             BareItem item;
             item.frames = load_datafile(path);
             for (int f = 0; f < frameCount; f++) {

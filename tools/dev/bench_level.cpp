@@ -1,9 +1,10 @@
 // Level loading benchmark, headless. Makes its own level pictures and item
 // animation in a temp dir, then prints the load time of a level with 99
 // items, of one with none and of one whose every cell is an item, beside the
-// same work done by bare Allegro calls (reading the picture, loading the item
-// datafiles, making the frame and mirrored bitmaps, keeping them until the
-// next load) with the ratio, and the resident memory after 1 and after 200
+// same work done by bare Allegro calls (reading the picture, loading the
+// item datafile once, as the level shares it, making the frame and mirrored
+// bitmaps, keeping them until the next load) with the ratio; the same for
+// the file readers alone; and the resident memory after 1 and after 200
 // loads of the same level.
 // With "large-items [RESTARTS]" it measures, in a process of its own, a level of 120
 // items whose animation is at the size limit (four 1024 by 1024 frames): the
@@ -20,6 +21,8 @@
 #include <unistd.h>
 
 #include "files/LevelCode.h"
+#include "files/LevelPicture.h"
+#include "world/CAnim.h"
 #include "world/Map.h"
 #include "bench.h"
 
@@ -121,7 +124,9 @@ void bareLoad(const char* picture, int items)
     for (int x = 0; x < level->w; x++)
         for (int y = 0; y < level->h; y++)
             sum = sum + static_cast<unsigned>(getpixel(level, x, y));
-    for (int i = 0; i < items; i++) {
+    // The level's items all name one animation, loaded once and shared, as
+    // the game shares it.
+    for (int i = 0; i < (items > 0 ? 1 : 0); i++) {
         DATAFILE* data = load_datafile(inDir("item.dat").c_str());
         liveData.push_back(data);
         for (int f = 0; f < FRAMES; f++) {
@@ -157,6 +162,47 @@ void timeLevel(Map* map, const char* name, int items)
     }
     printf("%-22s %2d items: load %8.3f ms   bare Allegro %8.3f ms   ratio %.2f\n", name,
            map->retPowerupCount(), game * 1000, bare * 1000, game / bare);
+}
+
+// The file readers alone, the part of a level load that reads files: the
+// level picture decoded and the item animation loaded with its frames made,
+// against load_bitmap and load_datafile doing the same.
+void timeFileReaders()
+{
+    std::string picture = inDir("full.bmp");
+    std::string description = inDir("item.anm");
+    std::string frames = inDir("item.dat");
+    double game = 1e9, bare = 1e9;
+    for (int round = 0; round < ROUNDS; round++) {
+        auto start = std::chrono::steady_clock::now();
+        BITMAP* level = loadLevelPicture(picture.c_str(), Map::COLUMNS, Map::ROWS);
+        CAnim anim;
+        anim.create(description.c_str());
+        anim.destroy();
+        destroy_bitmap(level);
+        double took = seconds(start);
+        game = took < game ? took : game;
+
+        start = std::chrono::steady_clock::now();
+        level = load_bitmap(picture.c_str(), nullptr);
+        DATAFILE* data = load_datafile(frames.c_str());
+        for (int f = 0; f < FRAMES; f++) {
+            BITMAP* source = static_cast<BITMAP*>(data[f].dat);
+            BITMAP* copy = create_bitmap(source->w, source->h);
+            BITMAP* mirrored = create_bitmap(source->w, source->h);
+            blit(source, copy, 0, 0, 0, 0, source->w, source->h);
+            clear_to_color(mirrored, bitmap_mask_color(mirrored));
+            draw_sprite_h_flip(mirrored, source, 0, 0);
+            destroy_bitmap(copy);
+            destroy_bitmap(mirrored);
+        }
+        unload_datafile(data);
+        destroy_bitmap(level);
+        took = seconds(start);
+        bare = took < bare ? took : bare;
+    }
+    printf("%-31s load %8.3f ms   bare Allegro %8.3f ms   ratio %.2f\n", "file readers (picture, animation)",
+           game * 1000, bare * 1000, game / bare);
 }
 
 // An uncompressed datafile of count black frames of side by side pixels,
@@ -269,6 +315,7 @@ int main(int argc, char** argv)
     timeLevel(&map, "full.bmp", ITEMS);
     timeLevel(&map, "empty.bmp", 0);
     timeLevel(&map, "crowded.bmp", ITEMS);
+    timeFileReaders();
 
     std::string picture = inDir("full.bmp");
     std::string list = inDir("anims.txt");
