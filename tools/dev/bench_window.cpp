@@ -1,7 +1,8 @@
 // Benchmarks in the real 800x600 window (run under X, in the game directory).
 //   bench_window frames        one drawn frame of the densest level view and
-//                              of the main menu, each beside the same drawing
-//                              done by bare Allegro calls
+//                              of the main menu, each beside the same frame
+//                              of the game's recorded and replayed by bare
+//                              Allegro calls (bench_record.h)
 //   bench_window loop [runs]   logic steps and drawn frames per second over
 //                              20 seconds of the real main loop in level 1
 //   bench_window cpu [seconds] CPU time per second of real time of the real
@@ -10,6 +11,9 @@
 //   bench_window startup       ms from before Allegro start-up to the return
 //                              of the first menu frame (one run per process)
 //   bench_window startup-bare  the same start-up done by bare Allegro calls
+//   bench_window baseline DATA_DIR
+//                              without a window: checks that the bare side
+//                              of the frames replays the game's own frames
 //   bench_window present full|2 [cpu seconds]
 //                              the level frame in full screen at the display's
 //                              size or in the window at scale 2, beside bare
@@ -21,106 +25,56 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "shell/Desktop.h"
 #include "shell/Present.h"
 #include "bench.h"
+#include "bench_record.h"
 #include "shell/main.h"
+#include "helpers/standards.h"
+#include "StepRunner.h"
 
 namespace {
 
 const int RUNS = 9;
 const int FRAMES_PER_RUN = 200;
 
-// One drawing call of the bare frame, in the game's order.
-struct Op {
-    enum Kind { CIRCLE, SPRITE, TEXT } kind;
-    int x, y, r, colour;
-    BITMAP* sprite;
-    FONT* font;
-    const char* text;
-};
-
-std::vector<Op> bareScene;
+// The bare side of a frame: the game's own frame of the screen measured,
+// recorded call by call (bench_record.h) and replayed onto bare pages by
+// plain Allegro calls, then shown as the game's present step shows a page.
+FrameRecord bareFrame;
 BITMAP* barePage[2];
 int bareCurrent = 0;
 
-void addCircle(int x, int y, int r, int colour)
+void makeBarePages()
 {
-    bareScene.push_back({Op::CIRCLE, x, y, r, colour, nullptr, nullptr, nullptr});
-}
-
-void addSprite(BITMAP* sprite, int x, int y)
-{
-    if (sprite)
-        bareScene.push_back({Op::SPRITE, x, y, 0, 0, sprite, nullptr, nullptr});
-}
-
-void addText(FONT* font, int x, int y, int colour, const char* text)
-{
-    bareScene.push_back({Op::TEXT, x, y, 0, colour, nullptr, font, text});
-}
-
-// The level view as a list of calls: the discs of every cloud worked out once
-// (the game reseeds and draws them anew each frame), the characters, the
-// items on screen and the heads-up line.
-char hudLine[200];
-
-void recordLevelScene(int camX)
-{
-    bareScene.clear();
-    addCircle(800 - camX / 14, 600, 250, makecol(250, 250, 30));
-    CAnim& lepAnim = lep.retAnim();
-    addSprite(lepAnim.return_current_frame(), int(lep.retX()) - camX - lep.retWidth() / 2,
-              int(lep.retY()) - lep.retHeight() / 2);
-    addSprite(testActor.retAnim().return_current_frame(),
-              int(testActor.retPos().retXAsPos()) - testActor.retWidth() / 2 - camX,
-              int(testActor.retPos().retYAsPos()) - testActor.retHeight() / 2);
-    addText(dataFont(FNT_SMALL), 550, 17, makecol(0, 0, 0), phrases[PHRASE_SPEED_LABEL]);
-    addSprite(dataBitmap(BMP_BAR), 650, 17);
-    addText(dataFont(FNT_SMALL), 550, 47, makecol(0, 0, 0), phrases[PHRASE_JUMP_LABEL]);
-    addSprite(dataBitmap(BMP_BAR), 650, 47);
-    int firstColumn = camX / Map::CELL;
-    for (int column = firstColumn; column < firstColumn + 28 && column < Map::COLUMNS; column++)
-        for (int row = 0; row < Map::ROWS; row++) {
-            Tile* tile = curMap.retTile(column, row);
-            if (tile->retShape() != 1)
-                continue;
-            srand(tile->retSeed());
-            for (int disc = 0; disc < tile->retLife(); disc++) {
-                int dx = rand() % 30, dy = rand() % 30, r = rand() % 5 + 20;
-                int grey = rand() % 20 + 230;
-                addCircle(30 * column - camX + dx, 30 * row + dy, r, makecol(grey, grey, grey));
-            }
-        }
-    for (int i = 0; i < curMap.retPowerupCount(); i++) {
-        Powerup* item = curMap.retPowerup(i);
-        int x = item->retX() - camX;
-        if (item->retActive() && x + item->retAnim().ret_first_w() > 0 && x < 800)
-            addSprite(item->retAnim().return_current_frame(), x, item->retY());
+    if (!barePage[0]) {
+        barePage[0] = create_bitmap(800, 600);
+        barePage[1] = create_bitmap(800, 600);
     }
-    snprintf(hudLine, sizeof hudLine, "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * 439,
-             nLevels * 439, phrases[PHRASE_DOUBLOONS]);
-    addText(dataFont(FNT_SMALL), 10, 10, makecol(100, 100, 100), hudLine);
-    addText(dataFont(FNT_SMALL), 11, 11, makecol(200, 125, 0), hudLine);
 }
 
-void drawBare(bool clearFirst, BITMAP* background)
+// Records the next frame the game draws with drawFrame, the page it goes to
+// left as drawn; warns when a replay would not give the same page.
+void recordFrame(void (*drawFrame)())
+{
+    BITMAP* drawn = backgr;
+    bareFrame.record(drawn, data, drawFrame);
+    makeBarePages();
+    clear_to_color(barePage[0], makecol(255, 0, 255));
+    bareFrame.replay(barePage[0]);
+    long wrong = differingPixels(drawn, barePage[0]);
+    if (wrong)
+        fprintf(stderr, "bench_window: the bare frame differs from the game's in %ld pixels\n",
+                wrong);
+}
+
+void drawBare()
 {
     BITMAP* target = barePage[bareCurrent];
-    if (clearFirst)
-        clear_to_color(target, makecol(200, 200, 250));
-    else
-        blit(background, target, 0, 0, 0, 0, 800, 600);
-    for (const Op& op : bareScene) {
-        if (op.kind == Op::CIRCLE)
-            circlefill(target, op.x, op.y, op.r, op.colour);
-        else if (op.kind == Op::SPRITE)
-            draw_sprite(target, op.sprite, op.x, op.y);
-        else
-            textout_ex(target, op.font, op.text, op.x, op.y, op.colour, -1);
-    }
+    bareFrame.replay(target);
     // The same scaled copy that the game's present step makes, by Allegro's
     // own stretch (a plain copy at 800 by 600).
     PresentArea area = presentArea(SCREEN_W, SCREEN_H);
@@ -131,26 +85,10 @@ void drawBare(bool clearFirst, BITMAP* background)
     bareCurrent = 1 - bareCurrent;
 }
 
-// The menu as a list of calls: the three entries, the highlight, three lines.
-void recordMenu()
-{
-    bareScene.clear();
-    const int entries[3] = {0, 2, 1};
-    for (int i = 0; i < 3; i++) {
-        FONT* f = dataFont(FNT_HEADLINE);
-        addText(f, 400 - text_length(f, phrases[entries[i]]) / 2, 390 + 70 * i, makecol(0, 0, 0),
-                phrases[entries[i]]);
-    }
-    FONT* f = dataFont(FNT_HEADLINE);
-    addText(f, 401 - text_length(f, phrases[PHRASE_PLAY]) / 2, 391, makecol(200, 0, 0), phrases[PHRASE_PLAY]);
-    addText(dataFont(FNT_SMALL), 30, 560, makecol(200, 0, 0), phrases[PHRASE_HELP]);
-    addText(dataFont(FNT_SMALL), 650, 540, makecol(0, 0, 0), phrases[PHRASE_CREDIT_EVENT]);
-    addText(dataFont(FNT_SMALL), 650, 560, makecol(0, 0, 0), phrases[PHRASE_CREDIT_AUTHOR]);
-}
-
 // Median ms per frame of the game's drawing and of the bare list, in turns.
-void timeFrames(const char* what, void (*game)(), bool clearFirst, BITMAP* background)
+void timeFrames(const char* what, void (*game)())
 {
+    recordFrame(game);
     std::vector<double> gameRuns, bareRuns;
     for (int run = 0; run < RUNS; run++) {
         double start = nowMs();
@@ -159,7 +97,7 @@ void timeFrames(const char* what, void (*game)(), bool clearFirst, BITMAP* backg
         gameRuns.push_back((nowMs() - start) / FRAMES_PER_RUN);
         start = nowMs();
         for (int i = 0; i < FRAMES_PER_RUN; i++)
-            drawBare(clearFirst, background);
+            drawBare();
         bareRuns.push_back((nowMs() - start) / FRAMES_PER_RUN);
     }
     printRatio(what, gameRuns, bareRuns);
@@ -196,11 +134,6 @@ void densestLevelView(char* what, size_t size)
     sy = 0;
     testActor.setPos(makeVector2(bestX + 200, 400, -1));
     lep.create(bestX + 450, 70, LEP_WIDTH, LEP_HEIGHT);
-    recordLevelScene(bestX);
-    if (!barePage[0]) {
-        barePage[0] = create_bitmap(800, 600);
-        barePage[1] = create_bitmap(800, 600);
-    }
     snprintf(what, size, "frame, level %d at x %d", bestLevel, bestX);
 }
 
@@ -208,11 +141,10 @@ int frames()
 {
     char what[80];
     densestLevelView(what, sizeof what);
-    timeFrames(what, graphicsLoop, true, nullptr);
+    timeFrames(what, graphicsLoop);
 
     gameState = STATE_MENU;
-    recordMenu();
-    timeFrames("frame, main menu", menuGraphics, false, dataBitmap(BMP_MENU));
+    timeFrames("frame, main menu", menuGraphics);
     return 0;
 }
 
@@ -313,7 +245,7 @@ int present(const char* mode, int cpuSeconds)
     PresentArea area = presentArea(SCREEN_W, SCREEN_H);
     snprintf(what, sizeof what, "%s, %s %dx%d (page at %dx%d)", scene,
              full ? "full screen" : "window", SCREEN_W, SCREEN_H, area.w, area.h);
-    timeFrames(what, graphicsLoop, true, nullptr);
+    timeFrames(what, graphicsLoop);
     if (cpuSeconds <= 0)
         return 0;
     startLevel(1);
@@ -356,9 +288,14 @@ int startupBare()
     data = load_datafile("data.dat");
     if (!data)
         return 1;
+    // The menu frame to show is the game's own, recorded off the clock.
+    double recordStart = nowMs();
     initPhrases();
-    recordMenu();
-    drawBare(false, dataBitmap(BMP_MENU));
+    page[0] = page[1] = barePage[1];  // so the timed replay's page is cold
+    backgr = page[curPage = 0];
+    bareFrame.record(backgr, data, menuGraphics);
+    start += nowMs() - recordStart;
+    drawBare();
     printf("%.3f\n", nowMs() - start);
     return 0;
 }
@@ -374,11 +311,69 @@ int startupGame()
     return 0;
 }
 
+// The check of the bare side (no window needed): each screen's recorded
+// frame is not empty and replays to the game's page pixel for pixel, and a
+// change to what the game draws changes the replay with it.
+struct CheckedFrame {
+    BITMAP* replayed = nullptr;
+    bool ok = false;
+};
+
+CheckedFrame checkFrame(const char* what, void (*drawFrame)())
+{
+    CheckedFrame frame;
+    BITMAP* drawn = backgr;
+    bareFrame.record(drawn, data, drawFrame);
+    frame.replayed = create_bitmap(800, 600);
+    clear_to_color(frame.replayed, makecol(255, 0, 255));
+    bareFrame.replay(frame.replayed);
+    long wrong = differingPixels(drawn, frame.replayed);
+    frame.ok = bareFrame.retCallCount() > 0 && wrong == 0;
+    printf("%-40s %4zu calls, %ld pixels differ from the game's page\n", what,
+           bareFrame.retCallCount(), wrong);
+    return frame;
+}
+
+bool changedWith(const CheckedFrame& before, const CheckedFrame& after)
+{
+    long changed = differingPixels(before.replayed, after.replayed);
+    printf("%-40s %ld pixels of the replay changed\n", "  after the change:", changed);
+    return changed > 0;
+}
+
+int checkBaseline(const char* dataDir)
+{
+    setLogPath(nullptr);
+    if (chdir(dataDir) != 0 || !runnerStartup("data.dat")) {
+        fprintf(stderr, "bench_window: no game data in %s\n", dataDir);
+        return 1;
+    }
+    gameState = STATE_MENU;
+    CheckedFrame menu = checkFrame("main menu, Play highlighted", menuGraphics);
+    selected = 2;
+    switchLanguage();
+    CheckedFrame menuChanged = checkFrame("main menu, French, Quit highlighted", menuGraphics);
+    bool ok = menu.ok && menuChanged.ok && changedWith(menu, menuChanged);
+
+    char what[80];
+    densestLevelView(what, sizeof what);
+    CheckedFrame level = checkFrame(what, graphicsLoop);
+    sx += 45;
+    countdown = 100;
+    CheckedFrame levelChanged = checkFrame("the same, 45 pixels on, in the countdown", graphicsLoop);
+    ok = ok && level.ok && levelChanged.ok && changedWith(level, levelChanged);
+    printf(ok ? "the bare frames follow the game's drawing\n"
+              : "the bare frames do not follow the game's drawing\n");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* mode = argc > 1 ? argv[1] : "frames";
+    if (!strcmp(mode, "baseline") && argc > 2)
+        return checkBaseline(argv[2]);
     if (!strcmp(mode, "startup"))
         return startupGame();
     if (!strcmp(mode, "startup-bare"))
