@@ -69,13 +69,11 @@ RaceResult raceLevel(int level, RacePlayer player, const char* mapFile, unsigned
 {
     RaceResult result = {true, false, -1, -1, 0, 0, 0};
     std::srand(0);
-    curLevel = level;
-    gameStart();
+    startLevel(level);
     if (mapFile) {
         curMap.init();
         result.loaded = curMap.create(mapFile, "anims.txt");
     }
-    gameState = STATE_RACE;
     // The first step goes without keys: the pirate keeps his ground flags
     // from the race before, and this step's landing test settles them.
     clipPages(true);

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "world/Map.h"
-#include "shell/main.h"
+#include "world/DataObjects.h"
+#include "world/Palette.h"
+#include "world/Phrases.h"
 #include "helpers/standards.h"
 
 static const int messageSteps = 40;
@@ -167,14 +169,14 @@ void Actor::draw(BITMAP* bmp, int camX, int camY)
     drawItemRow(bmp, 47, PHRASE_JUMP_LABEL, body.jumpLevel);
     if (messageTimer > 0)
         textprintf_centre_ex(bmp, static_cast<FONT*>(datafile[FNT_HEADLINE].dat), 400, 100,
-                             makecol(200, 0, 0), -1, "%s", message);
+                             headlineRed(), -1, "%s", message);
 }
 
 // One row of the item display in screen coordinates: the label, the bar, and
 // one plus mark per level gained or one minus mark per level lost.
 void Actor::drawItemRow(BITMAP* bmp, int y, int labelPhrase, int level)
 {
-    textprintf_ex(bmp, static_cast<FONT*>(datafile[FNT_SMALL].dat), 550, y, makecol(0, 0, 0),
+    textprintf_ex(bmp, static_cast<FONT*>(datafile[FNT_SMALL].dat), 550, y, black(),
                   -1, "%s", phrases[labelPhrase]);
     draw_sprite(bmp, static_cast<BITMAP*>(datafile[BMP_BAR].dat), 650, y);
     for (int i = 0; i < level; i++)

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/GameSpeed.h"
 #include "helpers/SafeFile.h"
 
 namespace {
@@ -200,11 +199,6 @@ void RecordBook::merge(const RecordBook& other)
               entry.second.marginSteps);
     if (other.reached > reached)
         reached = other.reached;
-}
-
-int recordSpeed()
-{
-    return gameSpeed();
 }
 
 std::string gameLevelKey(int level)

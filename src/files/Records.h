@@ -50,10 +50,6 @@ private:
     int reached = 1;
 };
 
-// The game speed the records are kept for, in percent: each speed has
-// records of its own.
-int recordSpeed();
-
 // Section names.
 std::string gameLevelKey(int level);
 std::string pictureLevelKey(uint64_t contentHash);

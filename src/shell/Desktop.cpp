@@ -362,9 +362,7 @@ void applyStartChoices()
         switchLanguage();
     if (commandLine.level) {
         levelPicture = commandLine.level;
-        curLevel = 1;
-        gameStart();
-        gameState = STATE_RACE;
+        startLevel(1);
         startMusic();
     }
 }
@@ -428,11 +426,6 @@ void sendFrame()
     XLOCK();
     XFlush(_xwin.display);
     XUNLOCK();
-}
-
-static bool levelUnderWay()
-{
-    return gameState >= STATE_RACE && gameState <= STATE_LOST;
 }
 
 // A change of mode takes the focus from the old window, and Allegro then

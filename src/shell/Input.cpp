@@ -103,8 +103,7 @@ static void padsWithTheScreen()
     atAPrompt = !optionsScreenOpen() &&
                 (gameState == STATE_STORY || gameState == STATE_VICTORY || levelDecided);
     // A pad pulled out during a level pauses it, as losing the focus does.
-    bool levelUnderWay = gameState >= STATE_RACE && gameState <= STATE_LOST;
-    if (padPulledOut() && levelUnderWay)
+    if (padPulledOut() && levelUnderWay())
         paused = true;
 }
 

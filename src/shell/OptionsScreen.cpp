@@ -9,6 +9,7 @@
 #include "shell/Replay.h"
 #include "shell/Settings.h"
 #include "shell/main.h"
+#include "world/Palette.h"
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -161,7 +162,7 @@ void closeOptionsScreen()
 
 static bool mayOpen()
 {
-    bool levelMenu = gameState >= STATE_RACE && gameState <= STATE_LOST && ingameMenu;
+    bool levelMenu = levelUnderWay() && ingameMenu;
     return gameState == STATE_MENU || levelMenu;
 }
 
@@ -296,11 +297,11 @@ static std::string settingValue(const SettingRow& setting)
 
 static void drawRow(BITMAP* bmp, int r, int y)
 {
-    int black = makecol(0, 0, 0);
-    int red = makecol(200, 0, 0);
+    int ink = black();
+    int red = headlineRed();
     bool current = r == row;
     if (r < ACTION_COUNT) {
-        text(bmp, LABEL_X, y, current ? red : black, actionLabels[r][language()]);
+        text(bmp, LABEL_X, y, current ? red : ink, actionLabels[r][language()]);
         for (int s = 0; s < BINDINGS_PER_ACTION; s++) {
             std::string name = bindingName(actionBinding(Action(r), s));
             bool chosen = current && s == slot;
@@ -310,24 +311,24 @@ static void drawRow(BITMAP* bmp, int r, int y)
                 name = optionsText(TEXT_NONE);
             if (chosen)
                 rect(bmp, SLOT_X[s] - 6, y - 3, SLOT_X[s] + 130, y + ROW_HEIGHT - 5, red);
-            text(bmp, SLOT_X[s], y, chosen ? red : black, name);
+            text(bmp, SLOT_X[s], y, chosen ? red : ink, name);
         }
     } else if (r < RESET_ROW) {
         const SettingRow& setting = settingRows[r - FIRST_SETTING_ROW];
-        text(bmp, LABEL_X, y, current ? red : black, setting.label[language()]);
+        text(bmp, LABEL_X, y, current ? red : ink, setting.label[language()]);
         std::string value = "< " + settingValue(setting) + " >";
-        text(bmp, SLOT_X[0], y, current ? red : black, value);
+        text(bmp, SLOT_X[0], y, current ? red : ink, value);
     } else {
-        text(bmp, LABEL_X, y, current ? red : black, optionsText(r == RESET_ROW ? TEXT_RESET : TEXT_BACK));
+        text(bmp, LABEL_X, y, current ? red : ink, optionsText(r == RESET_ROW ? TEXT_RESET : TEXT_BACK));
     }
 }
 
 static void drawScreen(BITMAP* bmp)
 {
-    rectfill(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, makecol(240, 228, 190));
+    rectfill(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, parchment());
     rect(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, makecol(120, 80, 40));
     textout_centre_ex(bmp, dataFont(FNT_HEADLINE), optionsText(TEXT_TITLE), 400, PANEL_TOP + 8,
-                      makecol(0, 0, 0), -1);
+                      black(), -1);
     for (int r = 0; r < ROWS; r++) {
         int gap = r >= FIRST_SETTING_ROW ? ROW_HEIGHT / 2 : 0;
         gap += r >= RESET_ROW ? ROW_HEIGHT / 2 : 0;
@@ -336,12 +337,12 @@ static void drawScreen(BITMAP* bmp)
     int bottom = FIRST_ROW_Y + ROWS * ROW_HEIGHT + ROW_HEIGHT;
     if (waitingForKey)
         textout_centre_ex(bmp, dataFont(FNT_SMALL), optionsText(TEXT_PRESS_A_KEY), 400, bottom,
-                          makecol(200, 0, 0), -1);
+                          headlineRed(), -1);
     else if (!message.empty())
         textout_centre_ex(bmp, dataFont(FNT_SMALL), message.c_str(), 400, bottom,
                           makecol(180, 60, 0), -1);
     textout_centre_ex(bmp, dataFont(FNT_SMALL), optionsText(TEXT_HELP), 400, PANEL_BOTTOM - 26,
-                      makecol(60, 60, 60), -1);
+                      noteGrey(), -1);
 }
 
 // Where the menus leave room: under the main menu's last line, and below
@@ -357,9 +358,9 @@ static void drawHint(BITMAP* bmp, int x, int y, bool centred)
     std::snprintf(line, sizeof line, optionsText(TEXT_HINT), name.c_str());
     FONT* small = dataFont(FNT_SMALL);
     if (centred)
-        textout_centre_ex(bmp, small, line, x, y, makecol(60, 60, 60), -1);
+        textout_centre_ex(bmp, small, line, x, y, noteGrey(), -1);
     else
-        textout_ex(bmp, small, line, x, y, makecol(60, 60, 60), -1);
+        textout_ex(bmp, small, line, x, y, noteGrey(), -1);
 }
 
 void drawOptionsOverlay(BITMAP* bmp)

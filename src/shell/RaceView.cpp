@@ -4,6 +4,7 @@
 
 #include "shell/GameSpeed.h"
 #include "shell/main.h"
+#include "world/Palette.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ const int viewHeight = 600;
 const int squaresAcross = 6;
 const int squaresDown = 4;
 
-// The colours of the story pictures' flag.
-int poleColour() { return makecol(0x3a, 0x24, 0x14); }
-int inkColour() { return makecol(0x1a, 0x1a, 0x2a); }
-int white() { return makecol(255, 255, 255); }
-int shadow() { return makecol(100, 100, 100); }
-
 void chequer(BITMAP* bmp, int left, int top, int w, int h, int across, int down)
 {
     rectfill(bmp, left, top, left + w - 1, top + h - 1, white());
@@ -33,8 +28,8 @@ void chequer(BITMAP* bmp, int left, int top, int w, int h, int across, int down)
     for (int r = 0; r < down; r++)
         for (int c = r % 2; c < across; c += 2)
             rectfill(bmp, left + c * sw, top + r * sh, left + (c + 1) * sw - 1,
-                     top + (r + 1) * sh - 1, inkColour());
-    rect(bmp, left, top, left + w - 1, top + h - 1, inkColour());
+                     top + (r + 1) * sh - 1, flagInk());
+    rect(bmp, left, top, left + w - 1, top + h - 1, flagInk());
 }
 
 // The runner's place on the strip: 0 at the level's left edge, the strip's
@@ -54,22 +49,17 @@ void captionText(BITMAP* bmp, int y, const char* text)
 {
     FONT* font = dataFont(FNT_HEADLINE);
     textprintf_centre_ex(bmp, font, 400, y, shadow(), -1, "%s", text);
-    textprintf_centre_ex(bmp, font, 401, y + 1, makecol(200, 0, 0), -1, "%s", text);
+    textprintf_centre_ex(bmp, font, 401, y + 1, headlineRed(), -1, "%s", text);
 }
 
 void gameSpeedLine(BITMAP* bmp)
 {
     char text[40];
     snprintf(text, sizeof text, caption(CAPTION_GAME_SPEED), gameSpeed());
-    const int colours[2] = {shadow(), makecol(200, 125, 0)};
+    const int colours[2] = {shadow(), ransomOrange()};
     for (int i = 0; i < 2; i++)
         textprintf_ex(bmp, dataFont(FNT_SMALL), RaceViewPlace::SPEED_X + i,
                       RaceViewPlace::SPEED_Y + i, colours[i], -1, "%s", text);
-}
-
-bool inRace()
-{
-    return gameState >= STATE_RACE && gameState <= STATE_LOST;
 }
 
 } // namespace
@@ -90,7 +80,7 @@ void drawFinishFlag(BITMAP* bmp, int finishX, int camX)
     if (x + poleW / 2 + RaceViewPlace::FLAG_W < 0 || x - poleW / 2 >= viewWidth)
         return;
     rectfill(bmp, x - poleW / 2, RaceViewPlace::FLAG_TOP, x + poleW / 2 - 1, viewHeight - 1,
-             poleColour());
+             poleBrown());
     chequer(bmp, x + poleW / 2, RaceViewPlace::FLAG_TOP, RaceViewPlace::FLAG_W,
             RaceViewPlace::FLAG_H, squaresAcross, squaresDown);
 }
@@ -100,17 +90,17 @@ void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX)
     const int left = RaceViewPlace::STRIP_LEFT, right = RaceViewPlace::STRIP_RIGHT;
     const int top = RaceViewPlace::STRIP_TOP, bottom = RaceViewPlace::STRIP_BOTTOM;
     const int mid = (top + bottom) / 2;
-    rectfill(bmp, left, top, right, bottom, makecol(240, 228, 190));
-    rect(bmp, left, top, right, bottom, inkColour());
+    rectfill(bmp, left, top, right, bottom, parchment());
+    rect(bmp, left, top, right, bottom, flagInk());
     chequer(bmp, right - 12, top, 12, bottom - top + 1, 3, 3);
     // The leprechaun in his green, the pirate in the headline red, the
     // pirate over him where they meet.
     int lx = stripX(lepX, finishX);
-    circlefill(bmp, lx, mid, 5, makecol(30, 150, 40));
-    circle(bmp, lx, mid, 5, inkColour());
+    circlefill(bmp, lx, mid, 5, leprechaunGreen());
+    circle(bmp, lx, mid, 5, flagInk());
     int px = stripX(pirateX, finishX);
-    triangle(bmp, px - 6, top - 3, px + 6, top - 3, px, bottom + 1, makecol(200, 0, 0));
-    line(bmp, px - 6, top - 3, px + 6, top - 3, inkColour());
+    triangle(bmp, px - 6, top - 3, px + 6, top - 3, px, bottom + 1, headlineRed());
+    line(bmp, px - 6, top - 3, px + 6, top - 3, flagInk());
 }
 
 void drawRaceView(BITMAP* bmp, int camX, int camY)
@@ -119,10 +109,10 @@ void drawRaceView(BITMAP* bmp, int camX, int camY)
     int finishX = curMap.retFinishPos();
     if (finishX > 0) {
         drawFinishFlag(bmp, finishX, camX);
-        if (inRace())
+        if (levelUnderWay())
             drawProgressStrip(bmp, finishX, testActor.retPos().retXAsPos(), lep.retX());
     }
-    if (!inRace())
+    if (!levelUnderWay())
         return;
     if (gameSpeed() != 100)
         gameSpeedLine(bmp);
@@ -138,6 +128,6 @@ void drawRaceView(BITMAP* bmp, int camX, int camY)
     if (gameState == STATE_LEP_FINISHED && !ingameMenu) {
         captionText(bmp, RaceViewPlace::LEP_HOME_Y, caption(CAPTION_LEP_HOME));
         textprintf_centre_ex(bmp, dataFont(FNT_SMALL), 400, RaceViewPlace::RETRY_KEY_Y,
-                             makecol(0, 0, 0), -1, "%s", caption(CAPTION_RETRY_KEY));
+                             black(), -1, "%s", caption(CAPTION_RETRY_KEY));
     }
 }

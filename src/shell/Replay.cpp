@@ -5,14 +5,23 @@
 #include <map>
 
 #include "shell/Desktop.h"
+#include "shell/GameSpeed.h"
 #include "characters/Ghost.h"
 #include "shell/Input.h"
 #include "shell/RaceView.h"
 #include "helpers/SafeFile.h"
 #include "shell/Snapshot.h"
 #include "shell/main.h"
+#include "world/Palette.h"
 
 namespace {
+
+// The game speed the records and ghosts are kept for, in percent: each speed
+// has records of its own.
+int recordSpeed()
+{
+    return gameSpeed();
+}
 
 enum StoreKind { STORE_NONE, STORE_MEMORY, STORE_FILE };
 enum ResultShown { RESULT_NONE, RESULT_WON, RESULT_LOST };
@@ -182,11 +191,6 @@ void levelWon()
     result = RESULT_WON;
 }
 
-bool raceScene()
-{
-    return gameState >= STATE_RACE && gameState <= STATE_LOST;
-}
-
 void centred(BITMAP* bmp, int fontIndex, int y, int colour, const char* line)
 {
     textprintf_centre_ex(bmp, dataFont(fontIndex), 400, y, colour, -1, "%s", line);
@@ -196,23 +200,22 @@ void panel(BITMAP* bmp, int top, int bottom)
 {
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     set_trans_blender(0, 0, 0, 170);
-    rectfill(bmp, 220, top, 579, bottom, makecol(240, 228, 190));
+    rectfill(bmp, 220, top, 579, bottom, parchment());
     solid_mode();
 }
 
 void drawWonResults(BITMAP* bmp)
 {
     char line[120];
-    int black = makecol(0, 0, 0);
     panel(bmp, resultsTop, resultRecord ? resultsBottom : resultsTop + 50);
     std::snprintf(line, sizeof line, text(TEXT_TIME), stepsAsSeconds(resultTime).c_str());
-    centred(bmp, FNT_SMALL, resultsTop + 6, black, line);
+    centred(bmp, FNT_SMALL, resultsTop + 6, black(), line);
     std::snprintf(line, sizeof line, text(TEXT_MARGIN), stepsAsSeconds(resultMargin).c_str());
-    centred(bmp, FNT_SMALL, resultsTop + 28, black, line);
+    centred(bmp, FNT_SMALL, resultsTop + 28, black(), line);
     if (!resultRecord)
         return;
-    centred(bmp, FNT_HEADLINE, resultsTop + 48, makecol(100, 100, 100), text(TEXT_NEW_RECORD));
-    centred(bmp, FNT_HEADLINE, resultsTop + 47, makecol(200, 0, 0), text(TEXT_NEW_RECORD));
+    centred(bmp, FNT_HEADLINE, resultsTop + 48, shadow(), text(TEXT_NEW_RECORD));
+    centred(bmp, FNT_HEADLINE, resultsTop + 47, headlineRed(), text(TEXT_NEW_RECORD));
 }
 
 void drawLostResults(BITMAP* bmp)
@@ -224,7 +227,7 @@ void drawLostResults(BITMAP* bmp)
     else
         std::snprintf(line, sizeof line, "%s", text(TEXT_NO_BEST_TIME));
     panel(bmp, resultsTop, resultsTop + 28);
-    centred(bmp, FNT_SMALL, resultsTop + 6, makecol(0, 0, 0), line);
+    centred(bmp, FNT_SMALL, resultsTop + 6, black(), line);
 }
 
 std::string currentLevelKey(const std::string& mapBytes)
@@ -340,7 +343,7 @@ void replayStep()
 
 void drawGhost(BITMAP* bmp, int camX, int camY)
 {
-    if (store == STORE_NONE || !ghostOn || !raceScene())
+    if (store == STORE_NONE || !ghostOn || !levelUnderWay())
         return;
     const GhostSample* sample = ghost.at(worldSteps);
     if (!sample)
@@ -380,9 +383,7 @@ bool startChosenLevel()
 {
     if (store == STORE_NONE || chosenStartLevel() <= 1)
         return false;
-    curLevel = chosenStartLevel();
-    gameStart();
-    gameState = STATE_RACE;
+    startLevel(chosenStartLevel());
     startMusic();
     return true;
 }
@@ -402,7 +403,7 @@ void drawLevelChoice(BITMAP* bmp)
     // Beside Play, on the middle of its line.
     int x = 400 + text_length(headline, phrases[PHRASE_PLAY]) / 2 + 24;
     int y = 390 + (text_height(headline) - text_height(small)) / 2;
-    int colour = selected == 0 ? makecol(200, 0, 0) : makecol(0, 0, 0);
+    int colour = selected == 0 ? headlineRed() : black();
     textprintf_ex(bmp, small, x, y, colour, -1, "%s", line);
 }
 

@@ -10,6 +10,7 @@
 #include "files/Records.h"
 #include "helpers/SafeFile.h"
 #include "shell/main.h"
+#include "world/Palette.h"
 #include "helpers/pngout.h"
 
 namespace {
@@ -125,7 +126,7 @@ void beforeFrameShown(BITMAP* frame)
     if (noticeLeft <= 0)
         return;
     FONT* font = dataFont(FNT_SMALL);
-    textprintf_centre_ex(frame, font, 401, noticeY + 1, makecol(100, 100, 100), -1, "%s",
+    textprintf_centre_ex(frame, font, 401, noticeY + 1, shadow(), -1, "%s",
                          notice.c_str());
-    textprintf_centre_ex(frame, font, 400, noticeY, makecol(200, 0, 0), -1, "%s", notice.c_str());
+    textprintf_centre_ex(frame, font, 400, noticeY, headlineRed(), -1, "%s", notice.c_str());
 }

@@ -20,6 +20,7 @@
 #include "shell/Snapshot.h"
 #include "files/TuneCheck.h"
 #include "helpers/standards.h"
+#include "world/Palette.h"
 
 std::atomic<int> msec{0};
 int secHistory[50];
@@ -28,7 +29,6 @@ float fps = 0;
 BITMAP* page[2] = {nullptr, nullptr};
 int curPage = 0;
 BITMAP* backgr = nullptr;
-DATAFILE* data = nullptr;
 int gameState = STATE_MENU;
 
 int curLevel = 1;
@@ -48,21 +48,6 @@ static bool videoPages = true;
 
 // ---------------------------------------------------------------------------
 // Datafile objects
-
-FONT* dataFont(int index)
-{
-    return static_cast<FONT*>(data[index].dat);
-}
-
-BITMAP* dataBitmap(int index)
-{
-    return static_cast<BITMAP*>(data[index].dat);
-}
-
-void playDataSample(int index)
-{
-    play_sample(static_cast<SAMPLE*>(data[index].dat), 255, 128, 1000, 0);
-}
 
 static int expectedType(int index)
 {
@@ -412,58 +397,6 @@ int gameMain()
 }
 
 // ---------------------------------------------------------------------------
-// Phrase tables
-
-char english[100][150];
-char french[100][150];
-char (*phrases)[150] = nullptr;
-
-static const char* const phraseTable[][2] = {
-    {"Play", "Commence"},
-    {"Quit", "Sort"},
-    {"En Francais", "In English"},
-    {"English", "Francais"},
-    {"Speed Boost!!", "Vitesse Superbe!!"},
-    {"Arghhh :(", "Arghhh :("},
-    {"Speed: ", "Vitesse: "},
-    {"Jump Boost!!", "Saut Superbe!!"},
-    {"Ouch!", "Aie!"},
-    {"Jump: ", "Saut: "},
-    {"Victory, you got the gold", "Succes, vous avez trouve l'or"},
-    {"Too Late! The Leprechaun saved his gold", "Essayez Encore!"},
-    {"Hit Space", "Pressez Espace!"},
-    {"Ransom: ", "Racon: "},
-    {"Doubloons", "Morceaux"},
-    {"Go for the gold!", "Allez pour l'or!"},
-    {"Continue", "Continue"},
-    {"Restart Level", "Essaye Encore"},
-    {"Back to Menu", "Sort"},
-    {"Use arrow keys to move, up to jump", "Deplace le pirate avec les fleches"},
-    {"Zorvanta 2004 Entry", "Zorvanta 2004 Entry"},
-    {"Orrin Maddlecote", "Orrin Maddlecote"},
-    {"You have collected enough money to save Talvinia!", "Vous avez gagner!"},
-    {"Thank's for playing", "Merci"},
-};
-
-void initPhrases()
-{
-    int count = sizeof phraseTable / sizeof phraseTable[0];
-    for (int i = 0; i < count; i++) {
-        std::snprintf(english[i], sizeof english[i], "%s", phraseTable[i][0]);
-        std::snprintf(french[i], sizeof french[i], "%s", phraseTable[i][1]);
-    }
-    phrases = english;
-}
-
-void switchLanguage()
-{
-    if (phrases == english)
-        phrases = french;
-    else if (phrases == french)
-        phrases = english;
-}
-
-// ---------------------------------------------------------------------------
 // Level flow
 
 // Constructed in this order before the game starts, destroyed in reverse.
@@ -585,14 +518,24 @@ void nextLevel()
         gameState = STATE_VICTORY;
         return;
     }
-    gameStart();
-    gameState = STATE_RACE;
+    startLevel(curLevel);
 }
 
 void restartLevel()
 {
+    startLevel(curLevel);
+}
+
+void startLevel(int level, int state)
+{
+    curLevel = level;
     gameStart();
-    gameState = STATE_RACE;
+    gameState = state;
+}
+
+bool levelUnderWay()
+{
+    return gameState >= STATE_RACE && gameState <= STATE_LOST;
 }
 
 // ---------------------------------------------------------------------------
@@ -621,17 +564,12 @@ static void textLeft(int fontIndex, int x, int y, int colour, const char* text)
     textprintf_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
 }
 
-static int shadow()
-{
-    return makecol(100, 100, 100);
-}
-
 static void levelEndTexts()
 {
     const char* headline = phrases[gameState == STATE_WON ? PHRASE_WON : PHRASE_LOST];
     textCentre(FNT_HEADLINE, 400, 200, shadow(), headline);
-    textCentre(FNT_HEADLINE, 401, 201, makecol(200, 0, 0), headline);
-    textCentre(FNT_SMALL, 400, 300, makecol(0, 0, 0), phrases[PHRASE_HIT_SPACE]);
+    textCentre(FNT_HEADLINE, 401, 201, headlineRed(), headline);
+    textCentre(FNT_SMALL, 400, 300, black(), phrases[PHRASE_HIT_SPACE]);
 }
 
 // 6 only for the very first countdown value, then 5 down to 1.
@@ -646,7 +584,7 @@ static void countdownTexts()
 static void headsUpLine()
 {
     const int perLevel = 439;
-    const int colours[2] = {shadow(), makecol(200, 125, 0)};
+    const int colours[2] = {shadow(), ransomOrange()};
     for (int i = 0; i < 2; i++)
         textprintf_ex(backgr, dataFont(FNT_SMALL), 10 + i, 10 + i, colours[i], -1,
                       "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * perLevel,
@@ -657,7 +595,7 @@ void graphicsLoop()
 {
     int camX = int(sx);
     int camY = int(sy);
-    clear_to_color(backgr, makecol(200, 200, 250));
+    clear_to_color(backgr, skyBlue());
     curMap.drawSun(backgr, camX, camY);
     lep.draw(backgr, camX, camY);
     drawGhost(backgr, camX, camY);
@@ -700,10 +638,9 @@ static const int ingameEntryPhrase[3] = {PHRASE_CONTINUE, PHRASE_RESTART_LEVEL, 
 // red one pixel right and down, so the black shows as its shadow.
 static void drawMenuEntries(const int entryPhrase[3], int firstY)
 {
-    int black = makecol(0, 0, 0);
     for (int i = 0; i < 3; i++)
-        textCentre(FNT_HEADLINE, 400, firstY + 70 * i, black, phrases[entryPhrase[i]]);
-    textCentre(FNT_HEADLINE, 401, firstY + 1 + 70 * selected, makecol(200, 0, 0),
+        textCentre(FNT_HEADLINE, 400, firstY + 70 * i, black(), phrases[entryPhrase[i]]);
+    textCentre(FNT_HEADLINE, 401, firstY + 1 + 70 * selected, headlineRed(),
                phrases[entryPhrase[selected]]);
 }
 
@@ -728,9 +665,9 @@ void menuGraphics()
 {
     blit(dataBitmap(BMP_MENU), backgr, 0, 0, 0, 0, 800, 600);
     drawMenuEntries(menuEntryPhrase, 390);
-    textLeft(FNT_SMALL, 30, 560, makecol(200, 0, 0), phrases[PHRASE_HELP]);
-    textLeft(FNT_SMALL, 650, 540, makecol(0, 0, 0), phrases[PHRASE_CREDIT_EVENT]);
-    textLeft(FNT_SMALL, 650, 560, makecol(0, 0, 0), phrases[PHRASE_CREDIT_AUTHOR]);
+    textLeft(FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
+    textLeft(FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
+    textLeft(FNT_SMALL, 650, 560, black(), phrases[PHRASE_CREDIT_AUTHOR]);
     drawLevelChoice(backgr);
     pageFlipping();
 }
@@ -780,9 +717,7 @@ void menuLogic()
     if (selected == 0) {
         if (startChosenLevel())
             return;
-        gameState = STATE_STORY;
-        curLevel = 1;
-        gameStart();
+        startLevel(1, STATE_STORY);
         startMusic();
     } else if (selected == 1) {
         switchLanguage();
@@ -794,9 +729,9 @@ void menuLogic()
 
 void ingameMenuGraphics()
 {
-    int grey = makecol(200, 200, 200);
+    int veil = menuVeil();
     for (int y = 0; y < 600; y += 2)
-        line(backgr, 0, y, 800, y, grey);
+        line(backgr, 0, y, 800, y, veil);
     drawMenuEntries(ingameEntryPhrase, 300);
 }
 
@@ -816,12 +751,12 @@ void ingameMenuLogic()
 
 void displayStory()
 {
-    clear_to_color(backgr, makecol(0, 0, 0));
+    clear_to_color(backgr, black());
     if (storyFrame >= 0 && storyFrame <= 3) {
         BITMAP* picture = dataBitmap(BMP_STORY + storyFrame);
         blit(picture, backgr, 0, 0, (800 - picture->w) / 2, 5, 800, 600);
     }
-    textCentre(FNT_SMALL, 400, 570, makecol(250, 0, 0), phrases[PHRASE_HIT_SPACE]);
+    textCentre(FNT_SMALL, 400, 570, storyRed(), phrases[PHRASE_HIT_SPACE]);
     pageFlipping();
 }
 
@@ -836,9 +771,9 @@ void moveStory()
 
 void displayWin()
 {
-    textCentre(FNT_HEADLINE, 400, 270, makecol(200, 0, 0), phrases[PHRASE_VICTORY]);
-    textCentre(FNT_HEADLINE, 400, 310, makecol(200, 0, 0), phrases[PHRASE_THANKS]);
-    textCentre(FNT_SMALL, 400, 570, makecol(0, 0, 0), phrases[PHRASE_HIT_SPACE]);
+    textCentre(FNT_HEADLINE, 400, 270, headlineRed(), phrases[PHRASE_VICTORY]);
+    textCentre(FNT_HEADLINE, 400, 310, headlineRed(), phrases[PHRASE_THANKS]);
+    textCentre(FNT_SMALL, 400, 570, black(), phrases[PHRASE_HIT_SPACE]);
 }
 
 void moveWin()

@@ -9,9 +9,10 @@
 
 #include "characters/Actor.h"
 #include "movement/Camera.h"
-#include "GameData.h"  // generated from assets/GameData.cmake
 #include "characters/Lep.h"
+#include "world/DataObjects.h"  // data, dataFont, dataBitmap, playDataSample
 #include "world/Map.h"
+#include "world/Phrases.h"      // the phrase tables and PhraseNumber
 
 // Timing and pages.
 extern std::atomic<int> msec;
@@ -21,7 +22,6 @@ extern float fps;
 extern BITMAP* page[2];
 extern int curPage;
 extern BITMAP* backgr;
-extern DATAFILE* data;
 extern int gameState;
 
 // The values of gameState.
@@ -58,44 +58,6 @@ extern Actor testActor;
 extern Map curMap;
 extern Lep lep;
 
-// Phrase tables: phrase i of the current language is phrases[i].
-extern char english[100][150];
-extern char french[100][150];
-extern char (*phrases)[150];
-
-// Phrase numbers: phrases[PHRASE_PLAY] is "Play" in English.
-enum PhraseNumber {
-    PHRASE_PLAY = 0,
-    PHRASE_QUIT = 1,
-    PHRASE_LANGUAGE_SWITCH = 2,
-    PHRASE_LANGUAGE = 3,
-    PHRASE_SPEED_BOOST = 4,
-    PHRASE_SPEED_LOSS = 5,
-    PHRASE_SPEED_LABEL = 6,
-    PHRASE_JUMP_BOOST = 7,
-    PHRASE_JUMP_LOSS = 8,
-    PHRASE_JUMP_LABEL = 9,
-    PHRASE_WON = 10,
-    PHRASE_LOST = 11,
-    PHRASE_HIT_SPACE = 12,
-    PHRASE_RANSOM = 13,
-    PHRASE_DOUBLOONS = 14,
-    PHRASE_GO = 15,
-    PHRASE_CONTINUE = 16,
-    PHRASE_RESTART_LEVEL = 17,
-    PHRASE_BACK_TO_MENU = 18,
-    PHRASE_HELP = 19,
-    PHRASE_CREDIT_EVENT = 20,
-    PHRASE_CREDIT_AUTHOR = 21,
-    PHRASE_VICTORY = 22,
-    PHRASE_THANKS = 23,
-};
-
-// Indices into data.dat: enum DataIndex of GameData.h.
-FONT* dataFont(int index);
-BITMAP* dataBitmap(int index);
-void playDataSample(int index);
-
 // Start-up, loop and shutdown.
 int gameMain();
 void goSec();
@@ -126,15 +88,17 @@ const char* mainDatafileProblem(const DATAFILE* datafile,
 // Start-up without a display: memory pages, the datafile, the phrases.
 bool headlessStartup(const char* datafilePath);
 
-// Phrases.
-void initPhrases();
-void switchLanguage();
-
 // Level flow.
 void logicLoop();
 void getKeys();
 void checkWinLoose();
 void gameStart();
+// Every start of a level: level becomes curLevel, the level is set up by
+// gameStart, and the game goes to state (the story before level 1 from the
+// menu, else the race).
+void startLevel(int level, int state = STATE_RACE);
+// From a level's start to its end screen, whether or not a menu is over it.
+bool levelUnderWay();
 void nextLevel();
 void restartLevel();
 // A level picture played in place of every level of the game, again and

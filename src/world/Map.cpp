@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "world/CrumbleMark.h"
+#include "world/Palette.h"
 #include "files/LevelCode.h"
 #include "files/LevelPicture.h"
 #include "helpers/RegularFile.h"
@@ -259,7 +260,7 @@ void Map::drawCrumbleMarks(BITMAP* bmp, int camX, int camY)
 
 void Map::drawSun(BITMAP* bmp, int camX, int /*camY*/)
 {
-    circlefill(bmp, 800 - camX / 14, 600, 250, makecol(250, 250, 30));
+    circlefill(bmp, 800 - camX / 14, 600, 250, sunYellow());
 }
 
 Tile* Map::retTile(int column, int row)

@@ -21,10 +21,10 @@ const int STEPS_PER_RUN = 300;
 const int LOAD_RUNS = 15;
 const int LOADS_PER_RUN = 3;
 
-void startLevel(int level)
+// The level started as in play, its countdown already run out.
+void startRacing(int level)
 {
-    curLevel = level;
-    restartLevel();
+    startLevel(level);
     countdown = 0;
 }
 
@@ -32,7 +32,7 @@ void logicStepCost()
 {
     std::vector<double> runs;
     for (int run = 0; run < RUNS; run++) {
-        startLevel(1);
+        startRacing(1);
         runnerSetKeys({KEY_RIGHT, KEY_UP});
         double start = nowMs();
         for (int i = 0; i < STEPS_PER_RUN; i++)
@@ -153,10 +153,10 @@ void loadTimes()
 void restartMemory()
 {
     for (int level = 1; level <= 4; level++) {
-        startLevel(level);
+        startRacing(level);
         double afterOne = residentMb();
         for (int i = 1; i < 200; i++)
-            startLevel(level);
+            startRacing(level);
         double afterMany = residentMb();
         printf("level %d resident memory: after 1 restart %.1f MB, after 200 %.1f MB (%+.2f)\n",
                level, afterOne, afterMany, afterMany - afterOne);

@@ -103,13 +103,6 @@ void timeFrames(const char* what, void (*game)())
     printRatio(what, gameRuns, bareRuns);
 }
 
-void startLevel(int level)
-{
-    curLevel = level;
-    gameStart();
-    gameState = STATE_RACE;
-}
-
 // The densest view of the four levels, set up as in play; its name in what.
 void densestLevelView(char* what, size_t size)
 {

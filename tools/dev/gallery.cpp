@@ -37,9 +37,7 @@ static void saveShot(const char* name)
 static void shootLanguage(const char* suffix)
 {
     std::string tag = suffix;
-    curLevel = 2;
-    gameStart();
-    gameState = STATE_RACE;
+    startLevel(2);
     runnerHold({}, 151);
     runnerHold({KEY_RIGHT}, 90);
     saveShot(("mid-level" + tag).c_str());
@@ -100,9 +98,7 @@ static void naivePlaysUntilGhostAhead()
 static void startLevel1()
 {
     std::srand(0);
-    curLevel = 1;
-    gameStart();
-    gameState = STATE_RACE;
+    startLevel(1);
     runnerHold({}, countdownLength + 1);
 }
 
