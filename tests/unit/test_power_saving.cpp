@@ -4,6 +4,7 @@
 // state and the frame shown before each step (but for the line that names a
 // slower speed), and the ticks from one step to the next.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -87,16 +88,17 @@ protected:
         // The clock ticks only once the loop has drawn, as on a machine that
         // draws faster than the clock ticks: the spinning loop draws twice
         // in each tick (so a whole pass has seen the tick), the sleeping one
-        // after each step. The sleeping loop's clock keeps real time, which
-        // its sleeps are measured in.
+        // after each step, however late. The sleeping loop's clock keeps real
+        // time, which its sleeps are measured in.
         std::thread timer([&running, saving] {
             long framesSeen = drawnFrames;
             while (running) {
-                for (int wait = 0; running && wait < 100000; wait++) {
-                    if (saving ? drawnFrames >= logicSteps : drawnFrames >= framesSeen + 2)
-                        break;
+                // However long a busy machine keeps the loop from drawing,
+                // within reason: a loop that stopped drawing still ends.
+                auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (running && std::chrono::steady_clock::now() < giveUp &&
+                       !(saving ? drawnFrames >= logicSteps : drawnFrames >= framesSeen + 2))
                     std::this_thread::sleep_for(std::chrono::microseconds(10));
-                }
                 std::this_thread::sleep_for(std::chrono::microseconds(saving ? 10000 : 200));
                 msec++;
                 framesSeen = drawnFrames;
