@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "anim_fixture.h"
 #include "case_name.h"
 #include "damaged_files.h"
+#include "run_program.h"
 
 namespace {
 
@@ -212,7 +214,7 @@ TEST(Map, ListNamesAreCutTo49Characters)
         anim += "c";
     anim += ".anm";
     ASSERT_EQ(49u, anim.size());
-    ASSERT_EQ(0, system(("cp " + itemAnims()[0] + " " + anim).c_str()));
+    std::filesystem::copy_file(itemAnims()[0], anim, std::filesystem::copy_options::overwrite_existing);
     Picture picture;
     picture.paint(1, 1, 0, 255, 0);
     picture.paint(2, 1, 255, 0, 0);
@@ -581,7 +583,7 @@ TEST(MapFile, PaletteColoursAreReadExactly)
 
 TEST(MapFile, ImageMagickPicturesGiveTheSameLevel)
 {
-    if (system("convert -version > /dev/null 2>&1") != 0)
+    if (!haveImageMagick())
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     // Its palette quantiser merges colours one step apart, such as
     // (0, 0, 151) into (0, 0, 150), so near misses are left out here.
@@ -609,8 +611,7 @@ TEST(MapFile, ImageMagickPicturesGiveTheSameLevel)
     };
     for (const auto& w : writers) {
         std::string out = fixturePath(w.file);
-        std::string command = "convert " + source + " " + w.options + out;
-        ASSERT_EQ(0, system(command.c_str())) << command;
+        ASSERT_EQ(0, convertPicture(source, w.options, out)) << "convert " << source << " " << w.options << out;
         expectSameLevel(reference.get(), mapFromFile(out).get(), w.file);
     }
 }
@@ -643,12 +644,12 @@ TEST(MapFile, DamagedPicturesNeverCrash)
         save_bitmap(sources.back().c_str(), picture.bmp, nullptr);
     }
     sources.push_back(writePaletteBmp("whole8.bmp"));
-    if (system("convert -version > /dev/null 2>&1") == 0) {
+    if (haveImageMagick()) {
         std::string rle = fixturePath("wholerle.bmp");
-        if (system(("convert " + sources[0] + " -type Palette BMP3:" + rle).c_str()) == 0)
+        if (convertPicture(sources[0], "-type Palette BMP3:", rle) == 0)
             sources.push_back(rle);
         std::string tga = fixturePath("wholerle.tga");
-        if (system(("convert " + sources[0] + " -compress RLE " + tga).c_str()) == 0)
+        if (convertPicture(sources[0], "-compress RLE ", tga) == 0)
             sources.push_back(tga);
     }
     srand(1234);
