@@ -189,10 +189,10 @@ TEST_F(ActorTest, ItemsChangeTheAttributesWithinTheirLimits)
         float maxSpeed; float accel; float jumpPower; int message;
     };
     const Case cases[] = {
-        {1, 5, 4, false, 19.0f, 2.9f, 20.0f, 4},
-        {2, 4, -3, false, 12.0f, 2.2f, 20.0f, 5},
-        {3, 5, 4, true, 15.0f, 2.5f, 28.0f, 7},
-        {4, 4, -3, true, 15.0f, 2.5f, 14.0f, 8},
+        {ITEM_SPEED_UP, 5, 4, false, 19.0f, 2.9f, 20.0f, PHRASE_SPEED_BOOST},
+        {ITEM_SPEED_DOWN, 4, -3, false, 12.0f, 2.2f, 20.0f, PHRASE_SPEED_LOSS},
+        {ITEM_JUMP_UP, 5, 4, true, 15.0f, 2.5f, 28.0f, PHRASE_JUMP_BOOST},
+        {ITEM_JUMP_DOWN, 4, -3, true, 15.0f, 2.5f, 14.0f, PHRASE_JUMP_LOSS},
     };
     for (const Case& c : cases) {
         level.load(curMap);

@@ -88,37 +88,38 @@ TEST_F(FlowTest, TheOpponentFirstThenThePlayerLoses)
 {
     countdown = 0;
     int stepsToThree = 0;
-    while (gameState == 1 && stepsToThree < 1000) {
+    while (gameState == STATE_RACE && stepsToThree < 1000) {
         stepWith({});
         stepsToThree++;
     }
-    ASSERT_EQ(gameState, 3);
+    ASSERT_EQ(gameState, STATE_LEP_FINISHED);
     float lepAtFinish = lep.retX();
     EXPECT_GE(lepAtFinish, 3000.0f);
     EXPECT_LT(lepAtFinish, 3013.0f);
     EXPECT_EQ(lep.retSpeed(), 0.0f);
     int stepsToFour = 0;
-    while (gameState == 3 && stepsToFour < 1000) {
+    while (gameState == STATE_LEP_FINISHED && stepsToFour < 1000) {
         stepWith({});
         stepsToFour++;
     }
-    EXPECT_EQ(gameState, 4);
+    EXPECT_EQ(gameState, STATE_LOST);
     EXPECT_EQ(lep.retX(), lepAtFinish);
 }
 
 TEST_F(FlowTest, RunningRightWinsTheLevel)
 {
     countdown = 0;
-    for (int i = 0; i < 400 && gameState == 1; i++)
+    for (int i = 0; i < 400 && gameState == STATE_RACE; i++)
         stepWith({KEY_RIGHT});
-    EXPECT_EQ(gameState, 2);
+    EXPECT_EQ(gameState, STATE_WON);
     EXPECT_LT(lep.retX(), 3000.0f);
 }
 
 TEST_F(FlowTest, TheArrowKeysAreIgnoredOnceTheLevelIsDecided)
 {
     struct Case { int state; bool keysTaken; };
-    const Case cases[] = {{1, true}, {2, false}, {3, true}, {4, false}};
+    const Case cases[] = {
+        {STATE_RACE, true}, {STATE_WON, false}, {STATE_LEP_FINISHED, true}, {STATE_LOST, false}};
     for (const Case& c : cases) {
         gameStart();
         countdown = 0;
@@ -167,14 +168,14 @@ TEST_F(FlowTest, SpaceLeadsOnEvenWhilePausedOrUnderTheMenu)
 {
     struct Case { int state; bool paused; bool menu; int level; int nextState; int nextLevel; };
     const Case cases[] = {
-        {2, false, false, 1, 1, 2},
-        {2, true, false, 2, 1, 3},
-        {2, true, true, 3, 1, 4},
-        {2, false, false, 4, 6, 5},
-        {4, true, true, 2, 1, 2},
-        {4, false, false, 3, 1, 3},
-        {1, false, false, 2, 1, 2},
-        {3, false, false, 2, 3, 2},
+        {STATE_WON, false, false, 1, STATE_RACE, 2},
+        {STATE_WON, true, false, 2, STATE_RACE, 3},
+        {STATE_WON, true, true, 3, STATE_RACE, 4},
+        {STATE_WON, false, false, 4, STATE_VICTORY, 5},
+        {STATE_LOST, true, true, 2, STATE_RACE, 2},
+        {STATE_LOST, false, false, 3, STATE_RACE, 3},
+        {STATE_RACE, false, false, 2, STATE_RACE, 2},
+        {STATE_LEP_FINISHED, false, false, 2, STATE_LEP_FINISHED, 2},
     };
     for (const Case& c : cases) {
         releaseLatches();
@@ -187,7 +188,7 @@ TEST_F(FlowTest, SpaceLeadsOnEvenWhilePausedOrUnderTheMenu)
         stepWith({KEY_SPACE});
         EXPECT_EQ(gameState, c.nextState) << "state " << c.state << " level " << c.level;
         EXPECT_EQ(curLevel, c.nextLevel) << "state " << c.state << " level " << c.level;
-        bool levelStarted = c.nextState == 1 && c.state != 1;
+        bool levelStarted = c.nextState == STATE_RACE && c.state != STATE_RACE;
         EXPECT_EQ(countdown == 150, levelStarted) << "state " << c.state;
         EXPECT_EQ(lep.retX() == 400.0f, levelStarted) << "state " << c.state;
     }
@@ -200,19 +201,19 @@ TEST_F(FlowTest, AfterTheLastLevelTheSceneStaysFrozenUnderTheVictoryScreen)
     countdown = 0;
     for (int i = 0; i < 20; i++)
         stepWith({});
-    gameState = 2;
+    gameState = STATE_WON;
     stepWith({KEY_SPACE});
-    ASSERT_EQ(gameState, 6);
+    ASSERT_EQ(gameState, STATE_VICTORY);
     float lepX = lep.retX();
     float camera = sx;
     for (int i = 0; i < 20; i++)
         stepWith({KEY_RIGHT});
-    EXPECT_EQ(gameState, 6);
+    EXPECT_EQ(gameState, STATE_VICTORY);
     EXPECT_EQ(lep.retX(), lepX);
     EXPECT_EQ(sx, camera);
     stepWith({});
     stepWith({KEY_SPACE});
-    EXPECT_EQ(gameState, 0);
+    EXPECT_EQ(gameState, STATE_MENU);
 }
 
 TEST_F(FlowTest, ContinueLetsTheWorldMoveInTheSameStep)
@@ -237,7 +238,7 @@ TEST_F(FlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
     stepWith({});
     selected = 1;
     stepWith({KEY_ENTER});
-    EXPECT_EQ(gameState, 1);
+    EXPECT_EQ(gameState, STATE_RACE);
     EXPECT_EQ(countdown, 149);  // the logic step after the menu counts at once
     EXPECT_FALSE(ingameMenu);
     EXPECT_FALSE(paused);
@@ -248,7 +249,7 @@ TEST_F(FlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
     stepWith({KEY_DOWN});
     stepWith({});
     stepWith({KEY_ENTER});
-    EXPECT_EQ(gameState, 0);
+    EXPECT_EQ(gameState, STATE_MENU);
     EXPECT_TRUE(ingameMenu);  // left as they were until the next level start
     EXPECT_TRUE(paused);
     EXPECT_EQ(selected, 2);
@@ -259,14 +260,14 @@ TEST_F(FlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
 TEST_F(FlowTest, TheSpaceHeldFromTheLastLevelDoesNotLeaveTheVictoryScreen)
 {
     resetLatches();
-    gameState = 6;
+    gameState = STATE_VICTORY;
     key[KEY_SPACE] = 1;
     moveWin();
     moveWin();
-    EXPECT_EQ(gameState, 6);
+    EXPECT_EQ(gameState, STATE_VICTORY);
     key[KEY_SPACE] = 0;
     moveWin();
     key[KEY_SPACE] = 1;
     moveWin();
-    EXPECT_EQ(gameState, 0);
+    EXPECT_EQ(gameState, STATE_MENU);
 }

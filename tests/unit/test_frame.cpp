@@ -85,15 +85,15 @@ TEST_F(FrameTest, TheHeadsUpLineCountsTheLevelsWon)
 {
     struct Case { bool french; int level; int state; const char* line; };
     const Case cases[] = {
-        {false, 1, 1, "Ransom:  0 / 1756 Doubloons"},
-        {false, 1, 2, "Ransom:  0 / 1756 Doubloons"},
-        {false, 2, 1, "Ransom:  439 / 1756 Doubloons"},
-        {false, 4, 3, "Ransom:  1317 / 1756 Doubloons"},
-        {false, 5, 6, "Ransom:  1756 / 1756 Doubloons"},
-        {true, 1, 1, "Racon:  0 / 1756 Morceaux"},
-        {true, 2, 4, "Racon:  439 / 1756 Morceaux"},
-        {true, 4, 1, "Racon:  1317 / 1756 Morceaux"},
-        {true, 5, 6, "Racon:  1756 / 1756 Morceaux"},
+        {false, 1, STATE_RACE, "Ransom:  0 / 1756 Doubloons"},
+        {false, 1, STATE_WON, "Ransom:  0 / 1756 Doubloons"},
+        {false, 2, STATE_RACE, "Ransom:  439 / 1756 Doubloons"},
+        {false, 4, STATE_LEP_FINISHED, "Ransom:  1317 / 1756 Doubloons"},
+        {false, 5, STATE_VICTORY, "Ransom:  1756 / 1756 Doubloons"},
+        {true, 1, STATE_RACE, "Racon:  0 / 1756 Morceaux"},
+        {true, 2, STATE_LOST, "Racon:  439 / 1756 Morceaux"},
+        {true, 4, STATE_RACE, "Racon:  1317 / 1756 Morceaux"},
+        {true, 5, STATE_VICTORY, "Racon:  1756 / 1756 Morceaux"},
     };
     for (const Case& c : cases) {
         phrases = c.french ? french : english;
@@ -125,12 +125,13 @@ TEST_F(FrameTest, TheInGameMenuGreysEveryOtherRow)
     EXPECT_GT(count(shown, red, 300, 371, 500, 380), 0);
 }
 
-// State 3 has no designed text; there the race's own caption says that the
+// STATE_LEP_FINISHED has no designed text; there the race's own caption says that the
 // leprechaun has the gold, in the same places.
 TEST_F(FrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
 {
     struct Case { int state; bool french; bool texts; };
-    const Case cases[] = {{1, false, false}, {2, false, true}, {3, false, false}, {4, false, true}, {4, true, true}};
+    const Case cases[] = {{STATE_RACE, false, false}, {STATE_WON, false, true}, {STATE_LEP_FINISHED, false, false},
+                          {STATE_LOST, false, true}, {STATE_LOST, true, true}};
     for (const Case& c : cases) {
         phrases = c.french ? french : english;
         gameState = c.state;
@@ -138,9 +139,9 @@ TEST_F(FrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
         BITMAP* shown = frame();
         clear_to_color(reference, sky);
         if (c.texts) {
-            const char* headline = phrases[c.state == 2 ? 10 : 11];
+            const char* headline = phrases[c.state == STATE_WON ? PHRASE_WON : PHRASE_LOST];
             textprintf_centre_ex(reference, font, 401, 201, red, -1, "%s", headline);
-            textprintf_centre_ex(reference, font, 400, 300, makecol(0, 0, 0), -1, "%s", phrases[12]);
+            textprintf_centre_ex(reference, font, 400, 300, makecol(0, 0, 0), -1, "%s", phrases[PHRASE_HIT_SPACE]);
         }
         if (c.state == STATE_LEP_FINISHED) {
             textprintf_centre_ex(reference, font, 401, 201, red, -1, "%s", caption(CAPTION_LEP_HOME));
@@ -155,12 +156,12 @@ TEST_F(FrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
 TEST_F(FrameTest, TheVictoryOverlayLiesOverTheFrozenScene)
 {
     curLevel = 5;
-    gameState = 6;
+    gameState = STATE_VICTORY;
     countdown = 0;
     BITMAP* shown = frame();
     clear_to_color(reference, sky);
-    textprintf_centre_ex(reference, font, 400, 270, red, -1, "%s", phrases[22]);
-    textprintf_centre_ex(reference, font, 400, 310, red, -1, "%s", phrases[23]);
+    textprintf_centre_ex(reference, font, 400, 270, red, -1, "%s", phrases[PHRASE_VICTORY]);
+    textprintf_centre_ex(reference, font, 400, 310, red, -1, "%s", phrases[PHRASE_THANKS]);
     EXPECT_EQ(differences(shown, red, 0, 260, 800, 330), 0);
     EXPECT_GT(count(shown, makecol(0, 0, 0), 300, 570, 500, 580), 0);
 }

@@ -51,7 +51,7 @@ TEST_F(MainLoopTest, AQuitGameRunsNoPass)
     resetTimers();
     logicSteps = 0;
     drawnFrames = 0;
-    gameState = -1;
+    gameState = STATE_QUIT;
     mainLoop(nextLogicDeadline());
     EXPECT_EQ(logicSteps, 0);
     EXPECT_EQ(drawnFrames, 0);

@@ -1,17 +1,22 @@
-// The level: the colour code and scan order of the loader, the item list,
-// point and item queries, drawing, and level pictures in every file format.
+// The level: the colour code and scan order of the loader, the item list
+// (damaged ones too), point and item queries, drawing, and level pictures in
+// every file format.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "world/Map.h"
 #include "anim_fixture.h"
 #include "case_name.h"
+#include "damaged_files.h"
+#include "run_program.h"
 
 namespace {
 
@@ -209,7 +214,7 @@ TEST(Map, ListNamesAreCutTo49Characters)
         anim += "c";
     anim += ".anm";
     ASSERT_EQ(49u, anim.size());
-    ASSERT_EQ(0, system(("cp " + itemAnims()[0] + " " + anim).c_str()));
+    std::filesystem::copy_file(itemAnims()[0], anim, std::filesystem::copy_options::overwrite_existing);
     Picture picture;
     picture.paint(1, 1, 0, 255, 0);
     picture.paint(2, 1, 255, 0, 0);
@@ -578,7 +583,7 @@ TEST(MapFile, PaletteColoursAreReadExactly)
 
 TEST(MapFile, ImageMagickPicturesGiveTheSameLevel)
 {
-    if (system("convert -version > /dev/null 2>&1") != 0)
+    if (!haveImageMagick())
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     // Its palette quantiser merges colours one step apart, such as
     // (0, 0, 151) into (0, 0, 150), so near misses are left out here.
@@ -606,8 +611,7 @@ TEST(MapFile, ImageMagickPicturesGiveTheSameLevel)
     };
     for (const auto& w : writers) {
         std::string out = fixturePath(w.file);
-        std::string command = "convert " + source + " " + w.options + out;
-        ASSERT_EQ(0, system(command.c_str())) << command;
+        ASSERT_EQ(0, convertPicture(source, w.options, out)) << "convert " << source << " " << w.options << out;
         expectSameLevel(reference.get(), mapFromFile(out).get(), w.file);
     }
 }
@@ -640,12 +644,12 @@ TEST(MapFile, DamagedPicturesNeverCrash)
         save_bitmap(sources.back().c_str(), picture.bmp, nullptr);
     }
     sources.push_back(writePaletteBmp("whole8.bmp"));
-    if (system("convert -version > /dev/null 2>&1") == 0) {
+    if (haveImageMagick()) {
         std::string rle = fixturePath("wholerle.bmp");
-        if (system(("convert " + sources[0] + " -type Palette BMP3:" + rle).c_str()) == 0)
+        if (convertPicture(sources[0], "-type Palette BMP3:", rle) == 0)
             sources.push_back(rle);
         std::string tga = fixturePath("wholerle.tga");
-        if (system(("convert " + sources[0] + " -compress RLE " + tga).c_str()) == 0)
+        if (convertPicture(sources[0], "-compress RLE ", tga) == 0)
             sources.push_back(tga);
     }
     srand(1234);
@@ -677,6 +681,130 @@ TEST(MapFile, DamagedPicturesNeverCrash)
             map.create(damaged.c_str(), nullptr);
         }
     }
+}
+
+} // namespace
+
+// ---- the item list damaged ----
+
+namespace {
+
+// A level with one of each item, in list order from the left.
+BITMAP* oneOfEachItem()
+{
+    BITMAP* bmp = create_bitmap_ex(32, 20, 5);
+    clear_to_color(bmp, makecol32(255, 255, 255));
+    const int colours[5][3] = {{0, 255, 0}, {255, 0, 0}, {0, 255, 255}, {255, 0, 255}, {255, 255, 0}};
+    for (int i = 0; i < 5; i++)
+        putpixel(bmp, 3 + 2 * i, 2, makecol32(colours[i][0], colours[i][1], colours[i][2]));
+    return bmp;
+}
+
+int itemsWithFrames(Map* map)
+{
+    int count = 0;
+    for (int slot = 0; slot < map->retPowerupCount(); slot++)
+        count += map->retPowerup(slot)->retAnim().retLoaded() ? 1 : 0;
+    return count;
+}
+
+// How many of the list's names a cut copy still holds whole: the count must
+// be there, and each name up to its last character.
+int wholeNamesIn(const Bytes& list, size_t length)
+{
+    size_t countEnd = list.find('\n');
+    if (length < countEnd || list.substr(0, countEnd) != "5")
+        return 0;
+    int names = 0;
+    for (size_t at = countEnd + 1; at < list.size(); at = list.find('\n', at) + 1) {
+        size_t end = list.find('\n', at);
+        if (end == at || end == std::string::npos || end > length)
+            break;
+        names++;
+    }
+    return names;
+}
+
+class ItemListDamage : public InGameDirectory {};
+
+TEST_F(ItemListDamage, ACutListLoadsTheNamesItStillHolds)
+{
+    Bytes list = readBytes("anims.txt");
+    ASSERT_EQ(list.substr(0, 2), "5\n");
+    BITMAP* level = oneOfEachItem();
+    for (size_t length = 0; length <= list.size(); length++) {
+        std::unique_ptr<Map> map(new Map);
+        ASSERT_TRUE(map->create(level, writeBytes("anims.txt", list.substr(0, length)).c_str()));
+        int expected = length == list.size() ? 5 : wholeNamesIn(list, length);
+        EXPECT_EQ(itemsWithFrames(map.get()), expected) << "cut to " << length;
+        EXPECT_EQ(map->retPowerupCount(), list.size() > 0 && length > 0 ? 5 : 0) << "cut to " << length;
+    }
+    destroy_bitmap(level);
+}
+
+TEST_F(ItemListDamage, FlippedBitsLoadAtMostTheFiveItems)
+{
+    Bytes list = readBytes("anims.txt");
+    BITMAP* level = oneOfEachItem();
+    std::mt19937 random(31);
+    for (int round = 0; round < 80; round++) {
+        std::unique_ptr<Map> map(new Map);
+        ASSERT_TRUE(map->create(level, writeBytes("anims.txt", flipped(list, 0, list.size(), &random)).c_str()));
+        EXPECT_LE(itemsWithFrames(map.get()), 5);
+        EXPECT_LE(map->retPowerupCount(), 5);
+        BITMAP* target = create_bitmap_ex(32, 100, 100);
+        map->move();
+        map->draw(target, 0, 0);
+        destroy_bitmap(target);
+    }
+    destroy_bitmap(level);
+}
+
+// Every cell an item, on a picture a row taller than a level: 99 items live
+// with their frames, and the 7901 after them, each put in the last slot in
+// turn, load none.
+TEST_F(ItemListDamage, ALevelOfNothingButItemsLoadsFramesFor99)
+{
+    BITMAP* level = create_bitmap_ex(32, Map::COLUMNS, Map::ROWS + 1);
+    clear_to_color(level, makecol32(0, 255, 0));
+    std::unique_ptr<Map> map(new Map);
+    ASSERT_TRUE(map->create(level, "anims.txt"));
+    destroy_bitmap(level);
+    EXPECT_EQ(map->retPowerupCount(), 99);
+    EXPECT_EQ(itemsWithFrames(map.get()), 99);
+    Powerup* last = map->retPowerup(Map::SLOTS - 1);
+    EXPECT_EQ(last->retX(), Map::CELL * 399 - Map::CELL);
+    EXPECT_EQ(last->retY(), Map::CELL * 19 - Map::CELL);
+    EXPECT_FALSE(last->retAnim().retLoaded());
+}
+
+// A list that is no file places no items; a name in the list that is no
+// file places its item without a picture.
+TEST_P(SpecialFiles, AnItemListOrANameInItLoadsNothing)
+{
+    std::string list = makeSpecial(GetParam(), "special_anims.txt");
+    std::string anm = makeSpecial(GetParam(), "special_item.anm");
+    std::string naming = makeList("names_special.txt", "5", {anm, anm, anm, anm, anm});
+    EXPECT_EQ(verdictInChild([&] {
+                  BITMAP* level = oneOfEachItem();
+                  std::unique_ptr<Map> map(new Map);
+                  bool ok = map->create(level, list.c_str()) && map->retPowerupCount() == 0;
+                  ok = ok && map->create(level, naming.c_str()) && map->retPowerupCount() == 5
+                       && itemsWithFrames(map.get()) == 0;
+                  destroy_bitmap(level);
+                  return ok;
+              }),
+              0);
+}
+
+TEST_F(TextFileLimits, AnOversizedItemListIsNotRead)
+{
+    const Bytes padding(64 * 1024, ' ');
+    BITMAP* level = oneOfEachItem();
+    std::unique_ptr<Map> map(new Map);
+    ASSERT_TRUE(map->create(level, writeBytes("padded.txt", padding + readBytes("anims.txt")).c_str()));
+    EXPECT_EQ(map->retPowerupCount(), 0);
+    destroy_bitmap(level);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST_F(MenuTest, EnterOnPlaySetsUpLevelOneBehindTheStory)
     curLevel = 3;
     storyFrame = 2;
     pressFor(menuLogic, {KEY_ENTER});
-    EXPECT_EQ(gameState, 5);
+    EXPECT_EQ(gameState, STATE_STORY);
     EXPECT_EQ(curLevel, 1);
     EXPECT_EQ(countdown, 150);
     EXPECT_EQ(storyFrame, 0);
@@ -55,7 +55,7 @@ TEST_F(MenuTest, EnterOnTheSwitchChangesTheLanguage)
     selected = 1;
     pressFor(menuLogic, {KEY_ENTER});
     EXPECT_EQ(phrases, french);
-    EXPECT_EQ(gameState, 0);
+    EXPECT_EQ(gameState, STATE_MENU);
     pressFor(menuLogic, {KEY_ENTER});
     EXPECT_EQ(phrases, english);
 }
@@ -64,7 +64,7 @@ TEST_F(MenuTest, UpWithEnterMovesFirstThenChooses)
 {
     pressFor(menuLogic, {KEY_UP, KEY_ENTER});  // Play -> Quit, then Quit is chosen
     EXPECT_EQ(selected, 2);
-    EXPECT_EQ(gameState, -1);
+    EXPECT_EQ(gameState, STATE_QUIT);
 }
 
 TEST_F(MenuTest, EnterHeldFromTheInGameMenuChoosesNothingInTheMainMenu)
@@ -72,15 +72,15 @@ TEST_F(MenuTest, EnterHeldFromTheInGameMenuChoosesNothingInTheMainMenu)
     key[KEY_ENTER] = 1;
     menuLogic();  // Play: the main menu is not asked again until the game returns
     key[KEY_ENTER] = 0;
-    EXPECT_EQ(gameState, 5);
-    gameState = 1;
+    EXPECT_EQ(gameState, STATE_STORY);
+    gameState = STATE_RACE;
     ingameMenu = true;
     selected = 2;
     key[KEY_ENTER] = 1;
     ingameMenuLogic();  // Back to Menu
-    EXPECT_EQ(gameState, 0);
+    EXPECT_EQ(gameState, STATE_MENU);
     menuLogic();        // the same ENTER, still latched from Play
-    EXPECT_EQ(gameState, 0);
+    EXPECT_EQ(gameState, STATE_MENU);
     EXPECT_EQ(selected, 2);
 }
 
@@ -88,7 +88,7 @@ TEST_F(MenuTest, BothMenusShareTheHighlight)
 {
     pressFor(menuLogic, {KEY_DOWN});
     EXPECT_EQ(selected, 1);
-    gameState = 1;
+    gameState = STATE_RACE;
     pressFor(ingameMenuLogic, {KEY_DOWN});
     EXPECT_EQ(selected, 2);
     pressFor(menuLogic, {KEY_DOWN});

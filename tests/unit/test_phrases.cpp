@@ -12,7 +12,7 @@ protected:
 TEST_F(PhraseTest, EveryRunStartsInEnglish)
 {
     EXPECT_EQ(phrases, english);
-    EXPECT_STREQ(phrases[0], "Play");
+    EXPECT_STREQ(phrases[PHRASE_PLAY], "Play");
 }
 
 TEST_F(PhraseTest, RowsHoldTheGamesOwnTextsInBothLanguages)
@@ -54,10 +54,10 @@ TEST_F(PhraseTest, SwitchFlipsTheLanguageAndTwiceReturns)
 {
     switchLanguage();
     EXPECT_EQ(phrases, french);
-    EXPECT_STREQ(phrases[2], "In English");
+    EXPECT_STREQ(phrases[PHRASE_LANGUAGE_SWITCH], "In English");
     switchLanguage();
     EXPECT_EQ(phrases, english);
-    EXPECT_STREQ(phrases[2], "En Francais");
+    EXPECT_STREQ(phrases[PHRASE_LANGUAGE_SWITCH], "En Francais");
 }
 
 TEST_F(PhraseTest, SwitchLeavesAPointerToNeitherTableAlone)

@@ -36,10 +36,10 @@ private:
 void story(Script& s)
 {
     for (int picture = 1; picture <= 4; picture++) {
-        s.state(5, "story picture " + std::to_string(picture));
+        s.state(STATE_STORY, "story picture " + std::to_string(picture));
         runnerTap({KEY_SPACE});
     }
-    s.state(1, "after the story");
+    s.state(STATE_RACE, "after the story");
     s.expect(countdown == 149, "the countdown began with the step after the story");
 }
 
@@ -58,7 +58,7 @@ void winLevel(Script& s, int level)
 {
     waitForCountdown(s);
     runnerSetKeys({KEY_RIGHT});
-    s.expect(runnerRunUntilState(2, 600), "level " + std::to_string(level) + " won running right");
+    s.expect(runnerRunUntilState(STATE_WON, 600), "level " + std::to_string(level) + " won running right");
     s.expect(curLevel == level, "won level " + std::to_string(level));
     s.expect(lep.retX() < 3000.0f, "the leprechaun is still running");
     runnerHold({KEY_SPACE}, 1);
@@ -68,8 +68,8 @@ void loseLevel(Script& s)
 {
     waitForCountdown(s);
     runnerSetKeys({});
-    s.expect(runnerRunUntilState(3, 600), "the leprechaun finishes first");
-    s.expect(runnerRunUntilState(4, 600), "the pirate pushed over the line loses");
+    s.expect(runnerRunUntilState(STATE_LEP_FINISHED, 600), "the leprechaun finishes first");
+    s.expect(runnerRunUntilState(STATE_LOST, 600), "the pirate pushed over the line loses");
     s.expect(lep.retSpeed() == 0.0f, "the leprechaun stopped at the line");
 }
 
@@ -81,12 +81,12 @@ std::string playThrough()
     if (stat(realData.c_str(), &info) == 0 && !runnerStartup(realData.c_str()))
         return "the game's data.dat did not start\n";
     Script s;
-    s.state(0, "start");
+    s.state(STATE_MENU, "start");
     runnerTap({KEY_ENTER});
-    s.state(5, "Play");
+    s.state(STATE_STORY, "Play");
     story(s);
     winLevel(s, 1);
-    s.state(1, "SPACE after level 1");
+    s.state(STATE_RACE, "SPACE after level 1");
     s.expect(curLevel == 2, "level 2 after SPACE");
     runnerHold({}, 1);
 
@@ -94,34 +94,34 @@ std::string playThrough()
     s.expect(ingameMenu && paused, "ESC shows the in-game menu over a paused game");
     runnerTap({KEY_DOWN});
     runnerTap({KEY_ENTER});
-    s.state(1, "Restart Level");
+    s.state(STATE_RACE, "Restart Level");
     s.expect(curLevel == 2 && !ingameMenu && countdown > 140, "level 2 started again");
     runnerTap({KEY_ESC});
     runnerTap({KEY_DOWN});
     runnerTap({KEY_ENTER});
-    s.state(0, "Back to Menu");
+    s.state(STATE_MENU, "Back to Menu");
     s.expect(selected == 2, "the main menu highlights Quit after Back to Menu");
 
     runnerTap({KEY_UP});
     runnerTap({KEY_UP});
     runnerTap({KEY_ENTER});
-    s.state(5, "Play again");
+    s.state(STATE_STORY, "Play again");
     s.expect(curLevel == 1, "Play starts from level 1");
     story(s);
     loseLevel(s);
     runnerHold({KEY_SPACE}, 1);
-    s.state(1, "SPACE after the lost race");
+    s.state(STATE_RACE, "SPACE after the lost race");
     s.expect(curLevel == 1 && countdown == 150, "level 1 set up again");
 
     for (int level = 1; level <= 4; level++)
         winLevel(s, level);
-    s.state(6, "after level 4");
+    s.state(STATE_VICTORY, "after level 4");
     s.expect(curLevel == 5, "curLevel 5 on the victory screen");
     runnerHold({KEY_SPACE}, 5);
-    s.state(6, "SPACE still held from the last level");
+    s.state(STATE_VICTORY, "SPACE still held from the last level");
     runnerHold({}, 1);
     runnerTap({KEY_SPACE});
-    s.state(0, "SPACE on the victory screen");
+    s.state(STATE_MENU, "SPACE on the victory screen");
 
     std::fflush(nullptr);
     std::ifstream log("log.txt");

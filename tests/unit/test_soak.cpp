@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(linkGameFiles(dir.path())) << dir.path();
         inside.reset(new WorkingDirectory(dir.path()));
         ASSERT_TRUE(runnerStartup("data.dat"));
-        gameState = 0;
+        gameState = STATE_MENU;
         selected = 0;
     }
     void TearDown() override
@@ -73,7 +73,7 @@ const int ATTEMPTS = 3;
 void runToTheEnd()
 {
     Bot bot;
-    for (int step = 0; step < 4000 && gameState != 2 && gameState != 4; step++) {
+    for (int step = 0; step < 4000 && gameState != STATE_WON && gameState != STATE_LOST; step++) {
         runnerSetBotKeys(bot.move(testActor, curMap, sx, scrollSpeed));
         runnerStep();
     }
@@ -87,29 +87,29 @@ std::string playGame()
     for (int picture = 0; picture < 4; picture++)
         runnerTap({KEY_SPACE});
     for (int level = 1; level <= 4; level++) {
-        if (gameState != 1 || curLevel != level)
+        if (gameState != STATE_RACE || curLevel != level)
             return "level " + std::to_string(level) + " did not start: state " +
                    std::to_string(gameState) + ", level " + std::to_string(curLevel);
         runToTheEnd();
-        for (int attempt = 1; attempt < ATTEMPTS && gameState == 4; attempt++) {
+        for (int attempt = 1; attempt < ATTEMPTS && gameState == STATE_LOST; attempt++) {
             runnerTap({KEY_SPACE});
             runToTheEnd();
         }
-        if (gameState != 2)
+        if (gameState != STATE_WON)
             return "level " + std::to_string(level) + " not won in " +
                    std::to_string(ATTEMPTS) + " attempts";
         runnerTap({KEY_SPACE});
     }
     runnerHold({}, 1);
     runnerTap({KEY_SPACE});
-    return gameState == 0 ? "" : "not back at the menu after the victory";
+    return gameState == STATE_MENU ? "" : "not back at the menu after the victory";
 }
 
 } // namespace
 
 TEST_F(Soak, RestartingTheLevelsKeepsMemoryFlat)
 {
-    gameState = 1;
+    gameState = STATE_RACE;
     for (int level = 1; level <= 4; level++) {
         curLevel = level;
         restartLevel();

@@ -11,7 +11,7 @@ protected:
     {
         std::srand(0);
         gameStart();
-        gameState = 1;
+        gameState = STATE_RACE;
         countdown = 0;
         std::vector<float> places;
         runnerSetKeys({KEY_RIGHT});
@@ -25,12 +25,12 @@ protected:
 
 TEST_F(DriverTest, AStepDrawsTheFrameBeforeItsLogic)
 {
-    gameState = 0;
+    gameState = STATE_MENU;
     selected = 0;
     curPage = 0;
     backgr = page[0];
     runnerHold({KEY_ENTER}, 1);
-    EXPECT_EQ(gameState, 5);
+    EXPECT_EQ(gameState, STATE_STORY);
     EXPECT_EQ(getpixel(page[0], 5, 5), makecol(150, 100, 50));  // the menu's picture
     runnerHold({}, 1);
     EXPECT_EQ(getpixel(page[1], 5, 5), makecol(0, 0, 0));  // then the story's black
@@ -38,11 +38,11 @@ TEST_F(DriverTest, AStepDrawsTheFrameBeforeItsLogic)
 
 TEST_F(DriverTest, NothingRunsOnceTheGameHasQuit)
 {
-    gameState = -1;
+    gameState = STATE_QUIT;
     long before = runnerStepCount();
     runnerHold({KEY_ENTER}, 3);
     EXPECT_EQ(runnerStepCount(), before);
-    EXPECT_EQ(gameState, -1);
+    EXPECT_EQ(gameState, STATE_QUIT);
 }
 
 TEST_F(DriverTest, ARaceReplaysExactlyAndDrawnCloudsShapeItsRandomSteps)
@@ -56,7 +56,7 @@ TEST_F(DriverTest, RunUntilStateStopsAtTheState)
 {
     countdown = 0;
     runnerSetKeys({});
-    EXPECT_TRUE(runnerRunUntilState(3, 1000));
-    EXPECT_EQ(gameState, 3);
-    EXPECT_FALSE(runnerRunUntilState(2, 5));
+    EXPECT_TRUE(runnerRunUntilState(STATE_LEP_FINISHED, 1000));
+    EXPECT_EQ(gameState, STATE_LEP_FINISHED);
+    EXPECT_FALSE(runnerRunUntilState(STATE_WON, 5));
 }

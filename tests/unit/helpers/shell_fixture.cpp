@@ -26,7 +26,7 @@ void ShellTest::SetUp()
     backgr = page[0];
     data = fake.objects();
     initPhrases();
-    gameState = 0;
+    gameState = STATE_MENU;
     selected = 0;
     curLevel = 1;
     releaseAllKeys();

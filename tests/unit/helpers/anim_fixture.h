@@ -1,6 +1,6 @@
 // Animation files the tests make for themselves in the process's scratch
-// directory: frame datafiles (bitmaps saved and packed with Allegro's dat
-// tool), animation descriptions and the item lists that name them.
+// directory: frame datafiles (bitmaps written with Allegro's packfile
+// routines), animation descriptions and the item lists that name them.
 #ifndef ANIM_FIXTURE_H
 #define ANIM_FIXTURE_H
 
@@ -15,7 +15,8 @@
 // A w by h bitmap of one colour whose leftmost column is mask pink.
 BITMAP* makeFrame(int w, int h, int colour);
 
-// Packs the bitmaps, in order, into a datafile at 32 bits; "" when dat fails.
+// Packs the bitmaps, in order, into a datafile at 32 bits; "" when it cannot
+// be written.
 // extraFile, when given, is added after them as a plain data object.
 std::string makeFrameData(const std::string& name, const std::vector<BITMAP*>& frames,
                           const std::string& extraFile = "");

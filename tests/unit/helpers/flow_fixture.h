@@ -1,7 +1,7 @@
 // A game in a level: the shell over the fake datafile, the four levels as
 // small level files in a fresh working directory (a flat floor and the
 // finish line at column 100, so running right wins and standing still
-// loses), every latch of the shell released, level 1 set up in state 1.
+// loses), every latch of the shell released, level 1 set up in STATE_RACE.
 #ifndef FLOW_FIXTURE_H
 #define FLOW_FIXTURE_H
 

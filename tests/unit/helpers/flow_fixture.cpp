@@ -21,7 +21,7 @@ void FlowTest::SetUp()
     releaseLatches();
     curLevel = 1;
     gameStart();
-    gameState = 1;
+    gameState = STATE_RACE;
 }
 
 void FlowTest::TearDown()

@@ -1,7 +1,10 @@
 #include "anim_fixture.h"
 
-#include <cstdlib>
-#include <sstream>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 BITMAP* makeFrame(int w, int h, int colour)
 {
@@ -11,22 +14,58 @@ BITMAP* makeFrame(int w, int h, int colour)
     return bmp;
 }
 
+namespace {
+
+// An object's type and its chunk's sizes, stored and unpacked alike.
+void putObjectHeader(PACKFILE* file, int type, long size)
+{
+    pack_mputl(type, file);
+    pack_mputl(size, file);
+    pack_mputl(size, file);
+}
+
+// A 32-bit bitmap as datafiles keep it: its depth and size, then 24-bit
+// pixels, red first.
+void putBitmap(PACKFILE* file, BITMAP* frame)
+{
+    putObjectHeader(file, DAT_BITMAP, 6 + 3L * frame->w * frame->h);
+    pack_mputw(32, file);
+    pack_mputw(frame->w, file);
+    pack_mputw(frame->h, file);
+    for (int y = 0; y < frame->h; y++) {
+        for (int x = 0; x < frame->w; x++) {
+            int colour = getpixel(frame, x, y);
+            pack_putc(getr32(colour), file);
+            pack_putc(getg32(colour), file);
+            pack_putc(getb32(colour), file);
+        }
+    }
+}
+
+} // namespace
+
 std::string makeFrameData(const std::string& name, const std::vector<BITMAP*>& frames,
                           const std::string& extraFile)
 {
-    std::string data = fixturePath(name + ".dat");
-    std::ostringstream command;
-    command << "cd " << fixturePath("") << " && rm -f " << data << " && dat -bpp 32 -n0 -a -t BMP "
-            << data;
-    for (size_t i = 0; i < frames.size(); i++) {
-        std::string file = name + "_" + std::to_string(i) + ".bmp";
-        save_bitmap(fixturePath(file).c_str(), frames[i], nullptr);
-        command << " " << file;
+    std::string extra;
+    if (!extraFile.empty()) {
+        std::ifstream in(fixturePath(extraFile), std::ios::binary);
+        extra.assign(std::istreambuf_iterator<char>(in), {});
     }
-    if (!extraFile.empty())
-        command << " && dat -n0 -a -t DATA " << data << " " << extraFile;
-    command << " > /dev/null";
-    return system(command.str().c_str()) == 0 ? data : "";
+    std::string data = fixturePath(name + ".dat");
+    PACKFILE* file = pack_fopen(data.c_str(), F_WRITE_NOPACK);
+    if (!file)
+        return "";
+    pack_mputl(DAT_MAGIC, file);
+    pack_mputl(static_cast<long>(frames.size()) + (extraFile.empty() ? 0 : 1), file);
+    for (BITMAP* frame : frames)
+        putBitmap(file, frame);
+    if (!extraFile.empty()) {
+        putObjectHeader(file, DAT_DATA, static_cast<long>(extra.size()));
+        pack_fwrite(extra.data(), static_cast<long>(extra.size()), file);
+    }
+    bool written = !pack_ferror(file);
+    return pack_fclose(file) == 0 && written ? data : "";
 }
 
 std::string makeFramesOfWidths(const std::string& name, const std::vector<int>& widths)
