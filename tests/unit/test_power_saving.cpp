@@ -33,6 +33,7 @@ struct StepRecord {
 const int fullRace = 250;
 int raceSteps = fullRace;
 std::vector<StepRecord> trace;
+std::atomic<int> lastStepTick{0};
 
 unsigned long long pageHash(BITMAP* bmp)
 {
@@ -54,6 +55,7 @@ void recordAndScript()
     trace.push_back({testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(), lep.retX(),
                      lep.retY(), sx, gameState, countdown, pageHash(page[(curPage + 1) % 2]),
                      msec});
+    lastStepTick = msec.load();
     int step = int(trace.size());
     key[KEY_RIGHT] = 1;
     key[KEY_UP] = step % 37 < 4;
@@ -88,16 +90,23 @@ protected:
         // The clock ticks only once the loop has drawn, as on a machine that
         // draws faster than the clock ticks: the spinning loop draws twice
         // in each tick (so a whole pass has seen the tick), the sleeping one
-        // after each step, however late. The sleeping loop's clock keeps real
-        // time, which its sleeps are measured in.
+        // after each step, and its clock stops at the step's deadline until
+        // the loop has taken the step (a busy machine may keep the loop
+        // waiting for a while, never the clock running on alone, which
+        // would make the loop skip frames). The sleeping loop's clock keeps
+        // real time, which its sleeps are measured in.
+        lastStepTick = msec.load();
         std::thread timer([&running, saving] {
             long framesSeen = drawnFrames;
+            auto mayTick = [saving, &framesSeen] {
+                if (!saving)
+                    return drawnFrames >= framesSeen + 2;
+                return drawnFrames >= logicSteps && msec - lastStepTick < ticksPerLogicStep();
+            };
             while (running) {
-                // However long a busy machine keeps the loop from drawing,
-                // within reason: a loop that stopped drawing still ends.
+                // Within reason: a loop that stopped drawing still ends.
                 auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (running && std::chrono::steady_clock::now() < giveUp &&
-                       !(saving ? drawnFrames >= logicSteps : drawnFrames >= framesSeen + 2))
+                while (running && std::chrono::steady_clock::now() < giveUp && !mayTick())
                     std::this_thread::sleep_for(std::chrono::microseconds(10));
                 std::this_thread::sleep_for(std::chrono::microseconds(saving ? 10000 : 200));
                 msec++;
