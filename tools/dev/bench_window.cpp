@@ -357,6 +357,8 @@ int checkBaseline(const char* dataDir)
     ok = ok && level.ok && levelChanged.ok && changedWith(level, levelChanged);
     printf(ok ? "the bare frames follow the game's drawing\n"
               : "the bare frames do not follow the game's drawing\n");
+    for (const CheckedFrame* frame : {&menu, &menuChanged, &level, &levelChanged})
+        destroy_bitmap(frame->replayed);
     return ok ? 0 : 1;
 }
 
