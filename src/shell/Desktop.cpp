@@ -466,7 +466,7 @@ void desktopStep()
             keepSettings();
         }
     }
-    if (keyPressedAnew(KEY_F10) && !f10StillHeld) {
+    if (actionPressedAnew(ACTION_SCALE) && !f10StillHeld) {
         watchingF10 = true;
         setWindowScale(nextScale());
     }
