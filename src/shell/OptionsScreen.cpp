@@ -41,7 +41,7 @@ static const char* const actionLabels[ACTION_COUNT][2] = {
     {"Options", "Options"},
     {"Try again (race lost)", "Reessayer (course perdue)"},
     {"Ghost of the best run", "Fantome du meilleur"},
-    {"Window scale", "Taille de la fenetre"},
+    {"Next window scale", "Taille suivante"},
     {"Save a screenshot", "Photo de l'ecran"},
 };
 
