@@ -13,6 +13,7 @@
 
 #include "shell/GameSpeed.h"
 #include "shell/Input.h"
+#include "shell/KeySym.h"
 #include "files/LevelPicture.h"
 #include "world/Map.h"
 #include "shell/Options.h"
@@ -431,18 +432,24 @@ void sendFrame()
 // A change of mode takes the focus from the old window, and Allegro then
 // forgets every key held; the key that made the change, still held, would
 // come back by the keyboard's repeat as a new press and switch again. While
-// X itself says that key is still down, it does not act; watching is
-// cleared once it is up.
-static bool stillHeldFromSwitch(KeySym symbol, bool& watching)
+// X itself says one of the action's keys is still down, it does not act;
+// watching is cleared once they are up.
+static bool stillHeldFromSwitch(Action action, bool& watching)
 {
     if (!watching || !_xwin.display)
         return false;
     char keys[32];
+    bool down = false;
     XLOCK();
-    KeyCode code = XKeysymToKeycode(_xwin.display, symbol);
     XQueryKeymap(_xwin.display, keys);
+    for (int slot = 0; slot < BINDINGS_PER_ACTION; slot++) {
+        Binding binding = actionBinding(action, slot);
+        KeySym symbol = binding.kind == BINDING_KEY ? xKeySym(binding.code) : NoSymbol;
+        KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(_xwin.display, symbol);
+        down = down || (code && (keys[code / 8] & (1 << (code % 8))));
+    }
     XUNLOCK();
-    watching = code && (keys[code / 8] & (1 << (code % 8)));
+    watching = down;
     return watching;
 }
 
@@ -450,8 +457,8 @@ void desktopStep()
 {
     static bool watchingF11 = false;
     static bool watchingF10 = false;
-    bool f11StillHeld = stillHeldFromSwitch(XK_F11, watchingF11);
-    bool f10StillHeld = stillHeldFromSwitch(XK_F10, watchingF10);
+    bool f11StillHeld = stillHeldFromSwitch(ACTION_FULLSCREEN, watchingF11);
+    bool f10StillHeld = stillHeldFromSwitch(ACTION_SCALE, watchingF10);
     if (latchedPress(LATCH_FULLSCREEN, {ACTION_FULLSCREEN}) && !f11StillHeld) {
         watchingF11 = true;
         if (switchScreenMode(!fullscreen) && settingsInUse) {
@@ -459,7 +466,7 @@ void desktopStep()
             keepSettings();
         }
     }
-    if (keyPressedAnew(KEY_F10) && !f10StillHeld) {
+    if (actionPressedAnew(ACTION_SCALE) && !f10StillHeld) {
         watchingF10 = true;
         setWindowScale(nextScale());
     }

@@ -159,17 +159,17 @@ static Binding keyBinding(int scancode)
     return binding;
 }
 
+// Every action's key as the game comes, in the order of Action.
 static const int defaultKeys[ACTION_COUNT] = {
-    KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_P, KEY_ESC,
-    KEY_ENTER, KEY_SPACE, KEY_F11, KEY_M, KEY_O,
+    KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_P, KEY_ESC, KEY_ENTER, KEY_SPACE,
+    KEY_F11, KEY_M, KEY_O, KEY_R, KEY_G, KEY_F10, KEY_F12,
 };
 
-static Binding bindings[ACTION_COUNT][BINDINGS_PER_ACTION] = {
-    {keyBinding(KEY_LEFT)}, {keyBinding(KEY_RIGHT)}, {keyBinding(KEY_UP)},
-    {keyBinding(KEY_DOWN)}, {keyBinding(KEY_P)}, {keyBinding(KEY_ESC)},
-    {keyBinding(KEY_ENTER)}, {keyBinding(KEY_SPACE)}, {keyBinding(KEY_F11)},
-    {keyBinding(KEY_M)}, {keyBinding(KEY_O)},
-};
+static Binding bindings[ACTION_COUNT][BINDINGS_PER_ACTION];
+
+// The bindings start as the defaults without any call: the step runner and
+// the tools play with them as they are.
+static const bool bindingsStartAsDefaults = (resetBindings(), true);
 
 static bool bindingHeld(const Binding& binding)
 {
@@ -180,21 +180,50 @@ static bool bindingHeld(const Binding& binding)
 
 // The pad's own layout, beside the player's bindings: stick and d-pad move,
 // south (A) jumps in a race, chooses in a menu and goes on at a prompt, east
-// (B) and Start are Esc, Select pauses, north (Y) opens the Options.
+// (B) and Start are Esc, Select pauses, north (Y) opens the Options, west (X)
+// tries a lost race again. A player's binding never takes one of these
+// buttons from its action.
+enum PadPlace { EVERYWHERE, IN_A_RACE, AT_A_PROMPT };
+
+struct PadLayoutButton {
+    int button;
+    Action action;
+    PadPlace place;
+};
+
+static const PadLayoutButton padLayoutButtons[] = {
+    {PAD_SOUTH, ACTION_UP, IN_A_RACE},
+    {PAD_SOUTH, ACTION_CONFIRM, EVERYWHERE},
+    {PAD_SOUTH, ACTION_CONTINUE, AT_A_PROMPT},
+    {PAD_EAST, ACTION_MENU, EVERYWHERE},
+    {PAD_START, ACTION_MENU, EVERYWHERE},
+    {PAD_SELECT, ACTION_PAUSE, EVERYWHERE},
+    {PAD_NORTH, ACTION_OPTIONS, EVERYWHERE},
+    {PAD_WEST, ACTION_RETRY, EVERYWHERE},
+};
+
+static bool padPlaceNow(PadPlace place)
+{
+    return place == EVERYWHERE || (place == IN_A_RACE && racing) ||
+           (place == AT_A_PROMPT && atAPrompt);
+}
+
 static bool padLayoutHeld(Action action)
 {
     switch (action) {
     case ACTION_LEFT: return padDirection(PAD_LEFT);
     case ACTION_RIGHT: return padDirection(PAD_RIGHT);
-    case ACTION_UP: return padDirection(PAD_UP) || (racing && padButton(PAD_SOUTH));
     case ACTION_DOWN: return padDirection(PAD_DOWN);
-    case ACTION_CONFIRM: return padButton(PAD_SOUTH);
-    case ACTION_CONTINUE: return atAPrompt && padButton(PAD_SOUTH);
-    case ACTION_MENU: return padButton(PAD_EAST) || padButton(PAD_START);
-    case ACTION_PAUSE: return padButton(PAD_SELECT);
-    case ACTION_OPTIONS: return padButton(PAD_NORTH);
-    default: return false;
+    case ACTION_UP:
+        if (padDirection(PAD_UP))
+            return true;
+        break;
+    default: break;
     }
+    for (const PadLayoutButton& fixed : padLayoutButtons)
+        if (fixed.action == action && padPlaceNow(fixed.place) && padButton(fixed.button))
+            return true;
+    return false;
 }
 
 bool actionHeld(Action action)
@@ -228,6 +257,10 @@ Action bindingUser(Binding binding, Action except)
         for (const Binding& used : bindings[a])
             if (a != except && used == binding)
                 return Action(a);
+    if (binding.kind == BINDING_BUTTON)
+        for (const PadLayoutButton& fixed : padLayoutButtons)
+            if (fixed.button == binding.code && fixed.action != except)
+                return fixed.action;
     return ACTION_COUNT;
 }
 
@@ -297,6 +330,22 @@ static bool allUpSinceLastStep(std::initializer_list<Action> actions)
     return false;
 }
 
+// A pad's button of one of the actions let go and pressed again since the
+// last step, which held it at both.
+static bool padPressedAgain(std::initializer_list<Action> actions)
+{
+    for (Action action : actions) {
+        for (const Binding& binding : bindings[action])
+            if (binding.kind == BINDING_BUTTON && padButtonPressedAgain(binding.code))
+                return true;
+        for (const PadLayoutButton& fixed : padLayoutButtons)
+            if (fixed.action == action && padPlaceNow(fixed.place) &&
+                padButtonPressedAgain(fixed.button))
+                return true;
+    }
+    return false;
+}
+
 bool latchedPress(Latch latch, std::initializer_list<Action> actions)
 {
     bool anyHeld = false;
@@ -306,7 +355,7 @@ bool latchedPress(Latch latch, std::initializer_list<Action> actions)
         latches[latch] = false;
         return false;
     }
-    if (latches[latch] && allUpSinceLastStep(actions))
+    if (latches[latch] && (allUpSinceLastStep(actions) || padPressedAgain(actions)))
         latches[latch] = false;
     if (latches[latch])
         return false;
@@ -394,6 +443,7 @@ std::string bindingName(Binding binding)
 static const char* const actionConfigNames[ACTION_COUNT] = {
     "left", "right", "jump", "down", "pause", "menu",
     "confirm", "continue", "fullscreen", "mute", "options",
+    "retry", "ghost", "window_scale", "screenshot",
 };
 
 const char* actionConfigName(Action action)
@@ -500,19 +550,41 @@ static bool bindingsConflict(std::string* problem)
     return false;
 }
 
+// An action the section does not name (one the game gained after the file
+// was written) keeps its default keys, but not one that a named action has:
+// the player's own choice stands.
+static void yieldToNamedActions(const bool named[ACTION_COUNT])
+{
+    for (int a = 0; a < ACTION_COUNT; a++) {
+        if (named[a])
+            continue;
+        for (Binding& binding : bindings[a]) {
+            Action user = bindingUser(binding, Action(a));
+            if (user != ACTION_COUNT && named[user])
+                binding = Binding();
+        }
+    }
+}
+
 bool applyControlTexts(const ControlTexts& texts, std::string* problem)
 {
     resetBindings();
+    bool named[ACTION_COUNT] = {};
     for (const auto& entry : texts) {
         Action action = actionFromConfigName(entry.first);
         bool known = action != ACTION_COUNT;
         if (!known)
             *problem = "unknown control '" + entry.first + "'";
-        if (!known || !setBindingsFromText(action, entry.second, problem) ||
-            bindingsConflict(problem)) {
+        if (!known || !setBindingsFromText(action, entry.second, problem)) {
             resetBindings();
             return false;
         }
+        named[action] = true;
+    }
+    yieldToNamedActions(named);
+    if (bindingsConflict(problem)) {
+        resetBindings();
+        return false;
     }
     return true;
 }

@@ -25,6 +25,10 @@ enum Action {
     ACTION_FULLSCREEN,  // F11
     ACTION_MUTE,        // M
     ACTION_OPTIONS,     // O: the Options screen
+    ACTION_RETRY,       // R: the level again once the leprechaun has the gold
+    ACTION_GHOST,       // G: the ghost of the best run shown or hidden
+    ACTION_SCALE,       // F10: the window's next scale
+    ACTION_PICTURE,     // F12: the screen saved as a picture
     ACTION_COUNT
 };
 
@@ -87,7 +91,8 @@ bool keyPressedAnew(int scancode);
 // Bindings.
 Binding actionBinding(Action action, int slot);
 void setActionBinding(Action action, int slot, Binding binding);
-// The action other than action that uses the binding, or ACTION_COUNT.
+// The action other than except that uses the binding, or ACTION_COUNT: a
+// player's binding, or a button of the pad's own layout.
 Action bindingUser(Binding binding, Action except = ACTION_COUNT);
 void resetBindings();
 bool bindingsAreDefault();

@@ -40,6 +40,10 @@ static const char* const actionLabels[ACTION_COUNT][2] = {
     {"Full screen", "Plein ecran"},
     {"Mute", "Couper le son"},
     {"Options", "Options"},
+    {"Try again (race lost)", "Reessayer (course perdue)"},
+    {"Ghost of the best run", "Fantome du meilleur"},
+    {"Next window scale", "Taille suivante"},
+    {"Save a screenshot", "Photo de l'ecran"},
 };
 
 static int language()
@@ -277,8 +281,8 @@ static const int PANEL_LEFT = 90;
 static const int PANEL_RIGHT = 710;
 static const int PANEL_TOP = 10;
 static const int PANEL_BOTTOM = 590;
-static const int FIRST_ROW_Y = 70;
-static const int ROW_HEIGHT = 22;
+static const int FIRST_ROW_Y = 62;
+static const int ROW_HEIGHT = 19;
 static const int LABEL_X = 120;
 static const int SLOT_X[BINDINGS_PER_ACTION] = {420, 570};
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "shell/PadDriver.h"
+
 // Only a game with a window looks for pads; the tests set joy[] themselves.
 static bool useDriver = false;
 static bool installed = false;
@@ -31,20 +33,11 @@ static void noteRestingAxes()
                               std::abs(joy[0].stick[s].axis[a].pos) > DEAD_ZONE;
 }
 
-// The device Allegro's Linux driver opened for the first pad.
-static const char* firstPadPath()
-{
-    const char* path = get_config_string("joystick", "joystick_device_0", nullptr);
-    if (path)
-        return path;
-    return access("/dev/input/js0", F_OK) == 0 ? "/dev/input/js0" : "/dev/js0";
-}
-
 static void lookForPads()
 {
     if (installed)
         remove_joystick();
-    installed = install_joystick(JOY_TYPE_AUTODETECT) == 0;
+    installed = installPadDriver() == 0;
     if (installed && num_joysticks > 0)
         poll_joystick();
     noteRestingAxes();
@@ -74,7 +67,7 @@ static void checkPads()
 {
     if (!padPresent()) {
         lookForPads();
-    } else if (access(firstPadPath(), F_OK) != 0) {
+    } else if (access(padDevicePath(0).c_str(), F_OK) != 0) {
         if (installed)
             remove_joystick();
         installed = false;
@@ -134,6 +127,11 @@ bool padDirection(PadDirection direction)
 bool padButton(int button)
 {
     return button >= 0 && button < MAX_JOYSTICK_BUTTONS && heldNow[button] && !stale[button];
+}
+
+bool padButtonPressedAgain(int button)
+{
+    return padButton(button) && button < joy[0].num_buttons && buttonPressedAgainAtLastPoll(0, button);
 }
 
 int freshPadButton()

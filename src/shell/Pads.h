@@ -1,5 +1,6 @@
-// Pads: gamepads through Allegro's joystick routines (on Linux its driver
-// for /dev/input/js*). The left stick and the d-pad give four directions,
+// Pads: gamepads through Allegro's joystick routines, with the game's own
+// driver for /dev/input/js* (PadDriver), which keeps a press made and let go
+// between two steps. The left stick and the d-pad give four directions,
 // pushed beyond a quarter of their travel; an axis found away from its
 // centre when the pad came (a trigger at rest) never counts. Pads plugged in
 // later are found within two seconds; a pad pulled out is noticed as soon.
@@ -26,6 +27,9 @@ void padsStep();
 bool padDirection(PadDirection direction);
 // Held, and not held already when the screen last changed.
 bool padButton(int button);
+// Held at this step and at the one before, but let go and pressed again in
+// between.
+bool padButtonPressedAgain(int button);
 // A button held at this step that was up at the one before, or -1.
 int freshPadButton();
 // Buttons held now are ignored until released: a press made on one screen

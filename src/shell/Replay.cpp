@@ -335,7 +335,7 @@ void replayAfterWorldStep()
 void replayStep()
 {
     snapshotStep();
-    if (keyPressedAnew(KEY_G) && recordsInUse()) {
+    if (actionPressedAnew(ACTION_GHOST) && recordsInUse()) {
         setGhostShown(!ghostOn);
         showNotice(text(ghostOn ? TEXT_GHOST_ON : TEXT_GHOST_OFF));
     }

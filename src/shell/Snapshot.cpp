@@ -105,7 +105,7 @@ std::string saveSnapshot(BITMAP* frame, const std::string& dir, const std::strin
 
 void snapshotStep()
 {
-    if (keyPressedAnew(KEY_F12))
+    if (actionPressedAnew(ACTION_PICTURE))
         pictureAsked = true;
     if (noticeLeft > 0)
         noticeLeft--;

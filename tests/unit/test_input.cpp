@@ -1,8 +1,11 @@
 // The input layer between two logic steps: key events as Allegro's input
 // thread hands them over, the menus and the level reading them at the step.
+#include <X11/keysym.h>
+
 #include "shell/Input.h"
+#include "shell/KeySym.h"
 #include "shell/Settings.h"
-#include "shell_fixture.h"
+#include "flow_fixture.h"
 
 namespace {
 
@@ -171,6 +174,67 @@ TEST_F(InputTest, ControlTextsApplyWholeOrNotAtAll)
     }
 }
 
+// The desktop's keys are actions with keys of their own: none is free for
+// another action, and each goes into the settings by its word.
+TEST_F(InputTest, TheDesktopKeysAreActionsWhoseKeysAreTaken)
+{
+    struct Case { int scancode; Action action; const char* word; };
+    const Case cases[] = {
+        {KEY_R, ACTION_RETRY, "retry"},          {KEY_G, ACTION_GHOST, "ghost"},
+        {KEY_F10, ACTION_SCALE, "window_scale"}, {KEY_F12, ACTION_PICTURE, "screenshot"},
+        {KEY_F11, ACTION_FULLSCREEN, "fullscreen"}, {KEY_M, ACTION_MUTE, "mute"},
+        {KEY_O, ACTION_OPTIONS, "options"},
+    };
+    for (const Case& c : cases) {
+        Binding binding;
+        binding.kind = BINDING_KEY;
+        binding.code = c.scancode;
+        EXPECT_EQ(bindingUser(binding, ACTION_UP), c.action) << c.word;
+        EXPECT_STREQ(actionConfigName(c.action), c.word);
+        std::string problem;
+        std::string jumpToo = std::string("Up, ") + keyName(c.scancode);
+        EXPECT_FALSE(applyControlTexts({{c.word, keyName(c.scancode)}, {"jump", jumpToo}}, &problem))
+            << c.word;
+        EXPECT_TRUE(applyControlTexts({{c.word, "F9"}, {"jump", jumpToo}}, &problem))
+            << c.word << ": " << problem;
+        EXPECT_EQ(bindingsText(ACTION_UP), jumpToo);
+        resetBindings();
+    }
+}
+
+// A section written before an action had a key of its own does not name
+// it: the action keeps its default key unless the player gave that key to
+// another action, which keeps it.
+TEST_F(InputTest, AnActionTheSectionDoesNotNameYieldsItsKeyToTheNamedOnes)
+{
+    std::string problem;
+    ASSERT_TRUE(applyControlTexts({{"jump", "Up, G"}, {"left", "Left, F12"}}, &problem)) << problem;
+    EXPECT_EQ(bindingsText(ACTION_UP), "Up, G");
+    EXPECT_EQ(bindingsText(ACTION_GHOST), "");
+    EXPECT_EQ(bindingsText(ACTION_PICTURE), "");
+    EXPECT_EQ(bindingsText(ACTION_RETRY), "R");
+    EXPECT_EQ(bindingsText(ACTION_SCALE), "F10");
+}
+
+// X is asked whether a key switching the screen mode is still down by its
+// symbol: the player's keys as X names them.
+TEST_F(InputTest, KeysGoToTheirXSymbols)
+{
+    struct Case { int scancode; unsigned long symbol; };
+    const Case cases[] = {
+        {KEY_F11, XK_F11}, {KEY_F10, XK_F10}, {KEY_D, XK_d},         {KEY_7, XK_7},
+        {KEY_ESC, XK_Escape}, {KEY_ENTER, XK_Return}, {KEY_SPACE, XK_space},
+        {KEY_PGDN, XK_Next}, {KEY_5_PAD, XK_KP_5}, {KEY_PLUS_PAD, XK_KP_Add}, {KEY_LEFT, XK_Left},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xKeySym(c.scancode), c.symbol) << keyName(c.scancode);
+    for (int k = 1; k < KEY_MAX; k++) {
+        if (*keyName(k)) {
+            EXPECT_NE(xKeySym(k), 0ul) << keyName(k);
+        }
+    }
+}
+
 TEST_F(InputTest, EveryKeyNameReadsBackAsItsKey)
 {
     for (int k = 1; k < KEY_MAX; k++) {
@@ -204,6 +268,32 @@ TEST(ControlsInSettings, AChangedSectionIsWrittenWholeAndEverythingElseKept)
     std::string merged = mergedSettingsText(&onDisk, chosen, changed);
     EXPECT_EQ(merged,
               "language = fr\n# my own note\n[other]\nx = 1\n\n[controls]\njump = Up, W\n");
+}
+
+} // namespace
+
+namespace {
+
+// A desktop key moved to another key acts there and no longer on its old
+// one: R's retry once the leprechaun is home, over the flow's flat level.
+class DesktopActionTest : public FlowTest {
+};
+
+TEST_F(DesktopActionTest, RetryMovedToAnotherKeyActsThereAlone)
+{
+    std::string problem;
+    ASSERT_TRUE(applyControlTexts({{"retry", "T"}}, &problem)) << problem;
+    countdown = 0;
+    for (int step = 0; step < 3000 && gameState != STATE_LEP_FINISHED; step++)
+        stepWith({});
+    ASSERT_EQ(gameState, STATE_LEP_FINISHED);
+    stepWith({KEY_R});
+    EXPECT_EQ(gameState, STATE_LEP_FINISHED);
+    stepWith({});
+    stepWith({KEY_T});
+    EXPECT_EQ(gameState, STATE_RACE);
+    EXPECT_EQ(countdown, countdownLength - 1);
+    resetBindings();
 }
 
 } // namespace

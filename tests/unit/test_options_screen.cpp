@@ -90,6 +90,25 @@ TEST_F(OptionsScreenTest, AChosenKeyDrivesItsActionAndATakenKeyIsRefused)
     EXPECT_TRUE(actionHeld(ACTION_RIGHT));
 }
 
+// R, G, F10 and F12 are keys of actions too: refused for jumping, and their
+// own rows take another key.
+TEST_F(OptionsScreenTest, TheDesktopKeysAreTakenAndTheirRowsTakeKeys)
+{
+    tap({KEY_O});
+    tap({KEY_DOWN});
+    tap({KEY_DOWN});  // Up, jump
+    for (int taken : {KEY_R, KEY_G, KEY_F10, KEY_F12, KEY_F11, KEY_M}) {
+        tap({KEY_ENTER});
+        tap({taken});
+        EXPECT_EQ(bindingsText(ACTION_UP), "Up") << keyName(taken);
+    }
+    for (int row = ACTION_UP; row < ACTION_GHOST; row++)
+        tap({KEY_DOWN});
+    tap({KEY_ENTER});
+    tap({KEY_H});
+    EXPECT_EQ(bindingsText(ACTION_GHOST), "H");
+}
+
 TEST_F(OptionsScreenTest, ResetGivesBackTheDefaultKeys)
 {
     std::string problem;

@@ -1,8 +1,11 @@
-// A pad as Allegro's joystick driver leaves it in joy[]: the menus, the
-// story, a level and its prompts played with the pad alone, its dead zone,
-// a trigger at rest, buttons held across screens, and a pad pulled out.
+// A pad as the joystick driver leaves it in joy[]: the menus, the story, a
+// level and its prompts played with the pad alone, its dead zone, a trigger
+// at rest, buttons held across screens, a pad pulled out, the pad's own
+// buttons kept from the player's bindings, and the driver's polls keeping a
+// press made and let go between two of them.
 #include "shell/Input.h"
 #include "shell/OptionsScreen.h"
+#include "shell/PadDriver.h"
 #include "shell/Pads.h"
 #include "flow_fixture.h"
 
@@ -162,6 +165,96 @@ TEST_F(PadTest, AButtonBindsOnTheOptionsScreen)
     joy[0].button[4].b = 1;
     inputStep();
     EXPECT_TRUE(actionHeld(ACTION_RIGHT));
+}
+
+// The events one poll of the driver reads, and the button as joy[] then
+// says: a press let go within the poll counts for that poll alone.
+TEST_F(PadTest, EveryPressIsHeldAtThePollThatReadIt)
+{
+    struct Case { const char* name; std::vector<std::vector<int>> polls; std::vector<int> held; };
+    const Case cases[] = {
+        {"pressed and let go at once", {{1, 0}, {}}, {1, 0}},
+        {"held across polls", {{1}, {}, {0}}, {1, 1, 0}},
+        {"two taps in one poll", {{1, 0, 1, 0}, {}}, {1, 0}},
+        {"let go and pressed again", {{1}, {0, 1}, {}}, {1, 1, 1}},
+        {"nothing", {{}, {0}}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < c.polls.size(); i++) {
+            std::vector<PadEvent> events;
+            for (int value : c.polls[i])
+                events.push_back(PadEvent{true, 4, value});
+            padEventsPolled(0, events.data(), int(events.size()));
+            EXPECT_EQ(joy[0].button[4].b, c.held[i]) << c.name << ", poll " << i;
+        }
+        PadEvent up = {true, 4, 0};
+        padEventsPolled(0, &up, 1);
+    }
+}
+
+TEST_F(PadTest, AxesComeInPairsAsSticks)
+{
+    PadEvent moved[] = {{false, 0, 32767}, {false, 7, -32767}};
+    padEventsPolled(0, moved, 2);
+    EXPECT_EQ(joy[0].stick[0].axis[0].pos, 127);
+    EXPECT_EQ(joy[0].stick[3].axis[1].pos, -127);  // the d-pad's up
+    EXPECT_TRUE(actionHeld(ACTION_RIGHT));
+}
+
+// Select pressed and let go between two steps pauses; Start so opens the
+// in-game menu and B closes it.
+TEST_F(PadTest, ButtonsTappedBetweenTwoStepsAct)
+{
+    gameState = STATE_RACE;
+    countdown = 0;
+    auto tapAtStep = [this](int button) {
+        PadEvent tap[] = {{true, button, 1}, {true, button, 0}};
+        padEventsPolled(0, tap, 2);
+        inputStep();
+        logicStep();
+    };
+    auto tapBetweenSteps = [this, tapAtStep](int button) {
+        tapAtStep(button);
+        padEventsPolled(0, nullptr, 0);
+        inputStep();
+        logicStep();
+    };
+    tapBetweenSteps(PAD_SELECT);
+    EXPECT_TRUE(paused);
+    tapBetweenSteps(PAD_SELECT);
+    EXPECT_FALSE(paused);
+    tapAtStep(PAD_SELECT);  // a tap at each of two steps in a row: two presses
+    EXPECT_TRUE(paused);
+    tapBetweenSteps(PAD_SELECT);
+    EXPECT_FALSE(paused);
+    tapBetweenSteps(PAD_START);
+    EXPECT_TRUE(ingameMenu);
+    tapBetweenSteps(PAD_EAST);
+    EXPECT_FALSE(ingameMenu);
+}
+
+// The pad's own buttons are kept for their actions: a binding of one to
+// another action is refused, as a key another action has is; a button of
+// its own is free.
+TEST_F(PadTest, TheLayoutsButtonsAreNotFreeForOtherActions)
+{
+    struct Case { int button; Action action; Action user; };
+    const Case cases[] = {
+        {PAD_SOUTH, ACTION_LEFT, ACTION_UP},      {PAD_EAST, ACTION_PAUSE, ACTION_MENU},
+        {PAD_START, ACTION_MENU, ACTION_COUNT},   {PAD_WEST, ACTION_GHOST, ACTION_RETRY},
+        {PAD_SELECT, ACTION_PAUSE, ACTION_COUNT}, {PAD_NORTH, ACTION_PICTURE, ACTION_OPTIONS},
+        {4, ACTION_RIGHT, ACTION_COUNT},
+    };
+    for (const Case& c : cases) {
+        Binding button;
+        button.kind = BINDING_BUTTON;
+        button.code = c.button;
+        EXPECT_EQ(bindingUser(button, c.action), c.user) << "button " << c.button;
+    }
+    std::string problem;
+    EXPECT_FALSE(applyControlTexts({{"down", "Down, Button 2"}}, &problem));
+    EXPECT_NE(problem.find("Button 2"), std::string::npos) << problem;
+    EXPECT_TRUE(bindingsAreDefault());
 }
 
 TEST_F(PadTest, APadPulledOutDuringALevelPausesIt)
