@@ -82,10 +82,11 @@ void recordLevelScene(int camX)
     addText(dataFont(FNT_SMALL), 550, 47, makecol(0, 0, 0), phrases[PHRASE_JUMP_LABEL]);
     addSprite(dataBitmap(BMP_BAR), 650, 47);
     int firstColumn = camX / Map::CELL;
-    for (int column = firstColumn; column < firstColumn + 28 && column < Map::COLUMNS; column++)
+    for (int column = firstColumn;
+         column < firstColumn + Map::VISIBLE_COLUMNS && column < Map::COLUMNS; column++)
         for (int row = 0; row < Map::ROWS; row++) {
             Tile* tile = curMap.retTile(column, row);
-            if (tile->retShape() != 1)
+            if (tile->retShape() != SHAPE_CLOUD)
                 continue;
             srand(tile->retSeed());
             for (int disc = 0; disc < tile->retLife(); disc++) {
@@ -97,11 +98,11 @@ void recordLevelScene(int camX)
     for (int i = 0; i < curMap.retPowerupCount(); i++) {
         Powerup* item = curMap.retPowerup(i);
         int x = item->retX() - camX;
-        if (item->retActive() && x + item->retAnim().ret_first_w() > 0 && x < 800)
+        if (item->retActive() && x + item->retAnim().ret_first_w() > 0 && x < Map::VIEW_WIDTH)
             addSprite(item->retAnim().return_current_frame(), x, item->retY());
     }
-    snprintf(hudLine, sizeof hudLine, "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * 439,
-             nLevels * 439, phrases[PHRASE_DOUBLOONS]);
+    snprintf(hudLine, sizeof hudLine, "%s %d / %d %s", phrases[PHRASE_RANSOM],
+             (curLevel - 1) * ransomPerLevel, nLevels * ransomPerLevel, phrases[PHRASE_DOUBLOONS]);
     addText(dataFont(FNT_SMALL), 10, 10, makecol(100, 100, 100), hudLine);
     addText(dataFont(FNT_SMALL), 11, 11, makecol(200, 125, 0), hudLine);
 }

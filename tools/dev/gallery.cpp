@@ -40,7 +40,7 @@ static void shootLanguage(const char* suffix)
     curLevel = 2;
     gameStart();
     gameState = STATE_RACE;
-    runnerHold({}, 151);
+    runnerHold({}, countdownLength + 1);
     runnerHold({KEY_RIGHT}, 90);
     saveShot(("mid-level" + tag).c_str());
 
