@@ -25,7 +25,7 @@ bool seenSolid(Map& map, float camX, int c, int r)
     if (c < first || c > last || r < 0 || r >= Map::ROWS)
         return false;
     Tile* t = map.retTile(c, r);
-    return t && t->retActive() && t->retShape() != 0 && t->retBehavour() != 0 && t->retLife() > 0;
+    return t && t->retActive() && bearsLanding(t->retState());
 }
 
 bool anySolid(Map& map, float camX, int c, int rowFrom, int rowTo)

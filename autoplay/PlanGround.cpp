@@ -3,42 +3,41 @@
 #include <cmath>
 
 #include "characters/Actor.h"
+#include "movement/WorldStep.h"
 #include "world/Powerup.h"
 
-int Wear::hitsOn(int c, int r) const
+const CellState* Wear::find(int c, int r) const
 {
     for (int i = 0; i < n; i++)
         if (column[i] == c && row[i] == r)
-            return hits[i];
-    return 0;
+            return &cell[i];
+    return nullptr;
 }
 
-void Wear::hit(int c, int r)
+void Wear::keep(int c, int r, const CellState& state)
 {
     for (int i = 0; i < n; i++)
         if (column[i] == c && row[i] == r) {
-            hits[i]++;
+            cell[i] = state;
             return;
         }
     if (n < CELLS) {
         column[n] = c;
         row[n] = r;
-        hits[n++] = 1;
+        cell[n++] = state;
     }
 }
 
 void LevelView::readCells(Map& map, int first, int count, bool goOn)
 {
+    const CellState sky = makeCellState(SHAPE_SKY, BEHAVIOUR_PASSABLE);
     firstColumn = first;
     columns = count < WIDTH ? count : WIDTH;
     carryOn = goOn;
     for (int c = 0; c < columns; c++)
         for (int r = 0; r < Map::ROWS; r++) {
             Tile* tile = map.retTile(firstColumn + c, r);
-            bool solid = tile && tile->retActive() && tile->retShape() != 0 &&
-                         tile->retBehavour() != 0;
-            life[c][r] = solid ? tile->retLife() : 0;
-            crumbling[c][r] = solid && tile->retBehavour() == 2;
+            cells[c][r] = tile ? tile->retState() : sky;
         }
     finish = map.retFinishPos();
 }
@@ -69,25 +68,42 @@ int LevelView::slotOf(int c) const
     return i;
 }
 
-int LevelView::lifeAt(const Wear& wear, int c, int r) const
+CellState LevelView::cellAt(const Wear& wear, int c, int r) const
 {
     int i = slotOf(c);
     if (i < 0 || r < 0 || r >= Map::ROWS)
-        return 0;
-    int left = life[i][r];
-    if (left > 0 && crumbling[i][r])
-        left -= wear.hitsOn(c, r);
-    return left;
+        return makeCellState(SHAPE_SKY, BEHAVIOUR_PASSABLE);
+    const CellState* worn = wornByLanding(cells[i][r]) ? wear.find(c, r) : nullptr;
+    return worn ? *worn : cells[i][r];
+}
+
+int LevelView::lifeAt(const Wear& wear, int c, int r) const
+{
+    CellState cell = cellAt(wear, c, r);
+    return bearsLanding(cell) ? cell.life : 0;
 }
 
 bool PlanGround::checkColWithPoint(int x, int y)
 {
     int c = x / Map::CELL, r = y / Map::CELL;
-    if (level.lifeAt(wear, c, r) <= 0)
+    CellState cell = level.cellAt(plan.wear, c, r);
+    if (!landOn(cell))
         return false;
-    if (level.crumbling[level.slotOf(c)][r])
-        wear.hit(c, r);
+    if (wornByLanding(cell))
+        plan.wear.keep(c, r, cell);
     return true;
+}
+
+int PlanGround::checkColWithPowerup(int x, int y, int w, int h)
+{
+    return takeTouchedItems(level.nItems, [&](int i) {
+        const PlanItem& it = level.items[i];
+        unsigned long long bit = 1ULL << (i % 64);
+        if ((plan.taken[i / 64] & bit) || !Powerup::touches(it.x, it.y, it.w, it.h, x, y, w, h))
+            return int(ITEM_DECOY);
+        plan.taken[i / 64] |= bit;
+        return it.kind;
+    });
 }
 
 PlanState planStart(const Actor& pirate, float camX, float camSpeed)
@@ -100,44 +116,46 @@ PlanState planStart(const Actor& pirate, float camX, float camSpeed)
 
 namespace {
 
-// Items touched in slot order; the first one that is not a decoy ends the
-// search, as in the game.
-int collect(PlanState& s, const LevelView& level)
-{
-    int bx = s.body.boxLeft(), by = s.body.boxTop();
-    for (int i = 0; i < level.nItems; i++) {
-        const PlanItem& it = level.items[i];
-        unsigned long long bit = 1ULL << (i % 64);
-        if (s.taken[i / 64] & bit)
-            continue;
-        if (!Powerup::touches(it.x, it.y, it.w, it.h, bx, by, s.body.width, s.body.height))
-            continue;
-        s.taken[i / 64] |= bit;
-        if (it.kind != ITEM_DECOY)
-            return s.body.takeItem(it.kind) ? it.kind : 0;
+// The parts of the world step (stepWorld) in a plan.
+struct PlanWorld {
+    PlanState& s;
+    const LevelView& level;
+    int sideways;
+    bool up;
+    int kind;  // of the item taken with an effect
+
+    void resetForces() { s.body.resetForces(); }
+    // The items' animations and the leprechaun do not touch the pirate.
+    void moveLevel() {}
+    void takeKeys()
+    {
+        if (sideways == PLAN_LEFT)
+            s.body.keyLeft();
+        else if (sideways == PLAN_RIGHT)
+            s.body.keyRight();
+        if (up)
+            s.body.keyUp();
     }
-    return 0;
-}
+    bool scroll()
+    {
+        s.fallen = s.view.move(s.body);
+        return !s.fallen;
+    }
+    void movePirate()
+    {
+        PlanGround ground = {level, s};
+        kind = s.body.move(ground, [] {});
+    }
+    void checkFinish() {}
+};
 
 } // namespace
 
 int planStep(PlanState& s, const LevelView& level, int sideways, bool up)
 {
     if (s.fallen)
-        return 0;
-    s.body.resetForces();
-    if (sideways == PLAN_LEFT)
-        s.body.keyLeft();
-    else if (sideways == PLAN_RIGHT)
-        s.body.keyRight();
-    if (up)
-        s.body.keyUp();
-    if (s.view.move(s.body)) {
-        s.fallen = true;
-        return 0;
-    }
-    s.body.advance();
-    PlanGround ground = {level, s.wear};
-    s.body.checkDown(ground);
-    return collect(s, level);
+        return ITEM_DECOY;
+    PlanWorld world = {s, level, sideways, up, ITEM_DECOY};
+    stepWorld(world);
+    return world.kind;
 }

@@ -1,15 +1,17 @@
 // PlanGround: the world a computer player's key plans are played in. A plan
-// runs the game's own step on a copy of the pirate's body and of the camera,
-// over a copy of a window of the level read once per decision: the clouds'
-// life, the finish and the items that are still there. Its landings wear
-// down crumbling clouds and its touches take items in a record of its own,
-// so the level itself is only read.
+// runs the game's own world step (stepWorld) on a copy of the pirate's body
+// and of the camera, over a copy of a window of the level read once per
+// decision: the cells' state, the finish and the items that are still there.
+// Its landings wear down crumbling clouds and its touches take items by the
+// level's own rules (CellState, takeTouchedItems), in a record of its own, so
+// the level itself is only read.
 #ifndef PLANGROUND_H
 #define PLANGROUND_H
 
 #include "movement/Camera.h"
-#include "world/Map.h"
 #include "movement/PirateBody.h"
+#include "world/CellState.h"
+#include "world/Map.h"
 
 class Actor;
 
@@ -20,15 +22,18 @@ struct PlanItem {
     int x, y, w, h, kind;
 };
 
-// Cells that a plan has worn down, so a crumbling cloud gives way in the
-// plan as it would in the game.
+// Cells that a plan has worn down, as the plan has them, so a crumbling
+// cloud gives way in the plan as it would in the game.
 struct Wear {
     static const int CELLS = 16;
-    int column[CELLS], row[CELLS], hits[CELLS];
+    int column[CELLS], row[CELLS];
+    CellState cell[CELLS];
     int n;
 
-    int hitsOn(int c, int r) const;
-    void hit(int c, int r);
+    const CellState* find(int c, int r) const;
+    // Keeps the cell's new state; a plan that has worn CELLS cells already
+    // forgets the wear of any further one.
+    void keep(int c, int r, const CellState& state);
 };
 
 // A window of the level as read for one decision.
@@ -37,8 +42,7 @@ struct LevelView {
     int firstColumn;
     int columns;
     bool carryOn;  // past the last column read each row goes on as it was there
-    int life[WIDTH][Map::ROWS];  // 0 for sky or a cloud that has given way
-    bool crumbling[WIDTH][Map::ROWS];
+    CellState cells[WIDTH][Map::ROWS];
     int finish;
     PlanItem items[Map::SLOTS];
     int nItems;
@@ -50,17 +54,11 @@ struct LevelView {
     void readItems(Map& map, float x, float reach);
     // Column c's place in the window; -1 outside it.
     int slotOf(int c) const;
-    // Life left in a cell as a plan with this wear stands: 0 for sky.
+    // A cell as a plan with this wear has it: sky outside the window.
+    CellState cellAt(const Wear& wear, int c, int r) const;
+    // Life left in a cell as a plan with this wear stands: 0 where it bears
+    // no landing.
     int lifeAt(const Wear& wear, int c, int r) const;
-};
-
-// The collision query of one plan: the level as read, with the wear this
-// plan's landings have put on crumbling clouds.
-struct PlanGround {
-    const LevelView& level;
-    Wear& wear;
-
-    bool checkColWithPoint(int x, int y);
 };
 
 // The pirate and the camera as one plan has them.
@@ -72,11 +70,21 @@ struct PlanState {
     bool fallen;                  // the camera caught a fall; the plan ends there
 };
 
+// The level's two queries as one plan has them: the window as read, with the
+// wear this plan's landings have put on crumbling clouds and the items it has
+// taken.
+struct PlanGround {
+    const LevelView& level;
+    PlanState& plan;
+
+    bool checkColWithPoint(int x, int y);
+    int checkColWithPowerup(int x, int y, int w, int h);
+};
+
 PlanState planStart(const Actor& pirate, float camX, float camSpeed);
 
-// One logic step with the given keys, in the game's order: forces, keys,
-// camera, motion, landing, items. Answers the kind of the item taken with an
-// effect, or 0. After a fall it does nothing.
+// One world step with the given keys. Answers the kind of the item taken
+// with an effect, or ITEM_DECOY. After a fall it does nothing.
 int planStep(PlanState& s, const LevelView& level, int sideways, bool up);
 
 #endif

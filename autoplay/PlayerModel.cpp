@@ -17,7 +17,7 @@ const int tapSteps = 4;   // how long the up key is held for a jump
 void lookAt(LevelView& sight, Map& map, float camX)
 {
     const int halfView = Camera::VIEW_WIDTH / 2;
-    sight.readCells(map, int(camX) / Map::CELL, Camera::VIEW_WIDTH / Map::CELL + 2, true);
+    sight.readCells(map, int(camX) / Map::CELL, Map::VISIBLE_COLUMNS, true);
     sight.readItems(map, camX + halfView, halfView);
 }
 

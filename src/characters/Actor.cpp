@@ -87,10 +87,8 @@ void Actor::move(Map* map)
 {
     if (!active)
         return;
-    body.advance();
-    animationRate();
-    checkDown(map);
-    collectItems(map);
+    // The animation's pace follows the speed reached, before the landing.
+    itemTaken(body.move(*map, [this] { animationRate(); }));
     anim.move();
     if (messageTimer > 0)
         messageTimer--;
@@ -114,11 +112,9 @@ void Actor::checkDown(Map* map)
     body.checkDown(*map);
 }
 
-void Actor::collectItems(Map* map)
+// The message and the sound of an item taken with an effect.
+void Actor::itemTaken(int kind)
 {
-    int kind = map->checkColWithPowerup(body.boxLeft(), body.boxTop(), body.width, body.height);
-    if (!body.takeItem(kind))
-        return;
     switch (kind) {
     case ITEM_SPEED_UP:
         itemEffect(PHRASE_SPEED_BOOST, SND_BOOST);

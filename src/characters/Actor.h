@@ -65,7 +65,7 @@ public:
 
 private:
     void animationRate();
-    void collectItems(Map* map);
+    void itemTaken(int kind);
     void itemEffect(int phrase, int sample);
     void drawItemRow(BITMAP* bmp, int y, int labelPhrase, int level);
 

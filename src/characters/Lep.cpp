@@ -38,16 +38,20 @@ void Lep::setAnim(const char* animFile)
     anim.create(animFile);
 }
 
+// Pixels per step of base speed for each pixel of random extra the step may
+// add.
+static const double speedPerExtra = 1.2;
+
 // Each step covers the base speed plus 0 to n - 1 pixels, n being the speed
-// over 1.2: 8 to 13 pixels at speed 8. Below 1.2 there is no extra at all,
-// rather than a division by zero.
+// over speedPerExtra: 8 to 13 pixels at speed 8. Below it there is no extra at
+// all, rather than a division by zero.
 void Lep::move()
 {
     if (!active)
         return;
     if (speed > 0) {
         int r = std::rand();
-        int n = int(speed / 1.2);
+        int n = int(speed / speedPerExtra);
         int extra = n > 0 ? r % n : 0;
         x = x + (extra + speed);
     }

@@ -11,7 +11,7 @@
 #include "movement/PirateBody.h"
 
 struct Camera {
-    static const int VIEW_WIDTH = 800;
+    static const int VIEW_WIDTH = Map::VIEW_WIDTH;
     static const int LEVEL_WIDTH = Map::COLUMNS * Map::CELL;
     // The pirate's box is kept this far right of the view's left edge.
     static const int LEFT_MARGIN = 10;

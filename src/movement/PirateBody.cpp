@@ -66,27 +66,27 @@ bool PirateBody::takeItem(int kind)
     case ITEM_SPEED_UP:
         if (speedLevel >= maxLevel)
             return false;
-        atts.maxSpeed += 1.0f;
-        atts.accel += 0.1f;
+        atts.maxSpeed += MAX_SPEED_PER_LEVEL;
+        atts.accel += ACCEL_PER_LEVEL;
         speedLevel++;
         return true;
     case ITEM_SPEED_DOWN:
         if (speedLevel <= 1 - maxLevel)
             return false;
-        atts.maxSpeed -= 1.0f;
-        atts.accel -= 0.1f;
+        atts.maxSpeed -= MAX_SPEED_PER_LEVEL;
+        atts.accel -= ACCEL_PER_LEVEL;
         speedLevel--;
         return true;
     case ITEM_JUMP_UP:
         if (jumpLevel >= maxLevel)
             return false;
-        atts.jumpPower += 2.0f;
+        atts.jumpPower += JUMP_POWER_PER_LEVEL;
         jumpLevel++;
         return true;
     case ITEM_JUMP_DOWN:
         if (jumpLevel <= 1 - maxLevel)
             return false;
-        atts.jumpPower -= 2.0f;
+        atts.jumpPower -= JUMP_POWER_PER_LEVEL;
         jumpLevel--;
         return true;
     default:

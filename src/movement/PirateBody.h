@@ -7,6 +7,7 @@
 #ifndef PIRATEBODY_H
 #define PIRATEBODY_H
 
+#include "files/LevelCode.h"
 #include "world/Map.h"
 #include "helpers/vector2.h"
 
@@ -25,6 +26,12 @@ struct PirateBody {
     static const int LANDING_CLEARANCE = 2;
     // Speed and jump levels stay within 1 - ITEM_LEVEL_LIMIT .. ITEM_LEVEL_LIMIT.
     static const int ITEM_LEVEL_LIMIT = 4;
+    // What one level of an item changes: the top speed (pixels per step),
+    // the acceleration (pixels per step, per step) and the jump (pixels per
+    // step upwards).
+    static constexpr float MAX_SPEED_PER_LEVEL = 1.0f;
+    static constexpr float ACCEL_PER_LEVEL = 0.1f;
+    static constexpr float JUMP_POWER_PER_LEVEL = 2.0f;
 
     Vector2 pos;    // centre of the box
     Vector2 vel;
@@ -47,6 +54,12 @@ struct PirateBody {
     // The position moves by the velocity from before this step's forces.
     void advance();
     template <class Level> void checkDown(Level& level);
+    // The pirate's part of a step after the keys and the camera: he moves by
+    // his velocity, moved() sees him there, he lands on the level's solid
+    // points and takes the items he touches (the level's checkColWithPoint
+    // and checkColWithPowerup). Answers the kind of an item taken with an
+    // effect, or ITEM_DECOY.
+    template <class Level, class Moved> int move(Level& level, Moved moved);
     // The effect of an item of this kind; false when it has none (kind 0, or
     // the level already at its limit).
     bool takeItem(int kind);
@@ -87,6 +100,15 @@ template <class Level> void PirateBody::checkDown(Level& level)
     }
     if (vel.retYAsPos() != 0)
         onGround = false;
+}
+
+template <class Level, class Moved> int PirateBody::move(Level& level, Moved moved)
+{
+    advance();
+    moved();
+    checkDown(level);
+    int kind = level.checkColWithPowerup(boxLeft(), boxTop(), width, height);
+    return takeItem(kind) ? kind : ITEM_DECOY;
 }
 
 #endif

@@ -19,6 +19,7 @@
 #include "shell/RetryKey.h"
 #include "shell/Snapshot.h"
 #include "files/TuneCheck.h"
+#include "movement/WorldStep.h"
 #include "helpers/standards.h"
 #include "world/Palette.h"
 
@@ -407,19 +408,36 @@ Lep lep;
 float normScrollSpeed = Camera::NORMAL_SPEED;
 int fallsCaught = 0;
 
+// The parts of the world step (stepWorld) on the game's globals.
+struct RaceWorld {
+    void resetForces() { testActor.resetForces(); }
+    void moveLevel()
+    {
+        curMap.move();
+        lep.move();
+    }
+    // Once the level is decided the pirate takes no more keys, but he, the
+    // camera and the leprechaun go on moving.
+    void takeKeys()
+    {
+        if (gameState != STATE_WON && gameState != STATE_LOST)
+            getKeys();
+    }
+    // A fall the camera catches goes on with the pirate back in view.
+    bool scroll()
+    {
+        scrollRight();
+        return true;
+    }
+    void movePirate() { testActor.move(&curMap); }
+    void checkFinish() { checkWinLoose(); }
+};
+
 // The world moves only once the countdown has run out and while not paused.
 static void worldStep()
 {
-    testActor.resetForces();
-    curMap.move();
-    lep.move();
-    // Once the level is decided the pirate takes no more keys, but he, the
-    // camera and the leprechaun go on moving.
-    if (gameState != STATE_WON && gameState != STATE_LOST)
-        getKeys();
-    scrollRight();
-    testActor.move(&curMap);
-    checkWinLoose();
+    RaceWorld race;
+    stepWorld(race);
     replayAfterWorldStep();
 }
 
@@ -580,15 +598,13 @@ static void countdownTexts()
                          countdown / 30 + 1);
 }
 
-// Each level won is worth 439 of the ransom.
 static void headsUpLine()
 {
-    const int perLevel = 439;
     const int colours[2] = {shadow(), ransomOrange()};
     for (int i = 0; i < 2; i++)
         textprintf_ex(backgr, dataFont(FNT_SMALL), 10 + i, 10 + i, colours[i], -1,
-                      "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * perLevel,
-                      nLevels * perLevel, phrases[PHRASE_DOUBLOONS]);
+                      "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * ransomPerLevel,
+                      nLevels * ransomPerLevel, phrases[PHRASE_DOUBLOONS]);
 }
 
 void graphicsLoop()

@@ -42,6 +42,8 @@ extern int nLevels;
 extern int countdown;
 // Logic steps from a level start to the go.
 const int countdownLength = 150;
+// Doubloons of the ransom each level won is worth.
+const int ransomPerLevel = 439;
 extern bool paused;
 extern bool ingameMenu;
 extern int storyFrame;

@@ -1,5 +1,7 @@
 #include "world/CrumbleMark.h"
 
+#include "world/Tile.h"
+
 namespace {
 
 // A crack is a broken line through up to five points of the 30 by 30 cell.
@@ -27,7 +29,7 @@ const Crack worn[] = {
 
 bool shown = true;
 
-// The clouds' discs are even greys from 230 to 249; anything else in the
+// The clouds' discs are even greys (from 230 to 249); anything else in the
 // cell (sky, the sun, a character showing past a disc) keeps its colour.
 bool cloudPixel(BITMAP* bmp, int x, int y)
 {
@@ -36,7 +38,8 @@ bool cloudPixel(BITMAP* bmp, int x, int y)
         return false;
     int depth = bitmap_color_depth(bmp);
     int r = getr_depth(depth, c), g = getg_depth(depth, c), b = getb_depth(depth, c);
-    return r == g && g == b && r >= 230 && r <= 249;
+    return r == g && g == b && r >= Tile::CLOUD_GREY_MIN &&
+           r < Tile::CLOUD_GREY_MIN + Tile::CLOUD_GREYS;
 }
 
 void crackPixel(BITMAP* bmp, int x, int y, int colour)

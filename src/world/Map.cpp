@@ -14,11 +14,10 @@
 
 namespace {
 
-const int LIVE_ITEMS = 99;
+const int SUN_PARALLAX = 14;
+const int SUN_RADIUS = 250;  // pixels
 const int LIST_NAMES = 20;
 const int NAME_CHARS = 49;
-const int VISIBLE_COLUMNS = 28;
-const int VISIBLE_ROWS = 22;
 // The count and twenty short names; anything far larger is no item list.
 const long LIST_BYTES = 64 * 1024;
 
@@ -109,7 +108,7 @@ void Map::init()
     for (int column = 0; column < COLUMNS; column++) {
         for (int row = 0; row < ROWS; row++) {
             tiles[column][row].init();
-            tiles[column][row].create(0, 1);
+            tiles[column][row].create(SHAPE_SKY, BEHAVIOUR_SOLID);
         }
     }
     finishPos = 0;
@@ -197,23 +196,15 @@ Tile* Map::checkColWithPoint(int x, int y)
     if (column < 0 || column >= COLUMNS || row < 0 || row >= ROWS)
         return nullptr;
     Tile* tile = &tiles[column][row];
-    if (tile->retShape() == 0 || tile->retBehavour() == 0)
-        return nullptr;
-    if (tile->retBehavour() == 2)
-        tile->lifeDown();
-    return tile;
+    return tile->land() ? tile : nullptr;
 }
 
 int Map::checkColWithPowerup(int x, int y, int w, int h)
 {
     if (!active)
-        return 0;
-    for (int i = 0; i < nPowerups; i++) {
-        int kind = powerups[i].checkColWithBox(x, y, w, h);
-        if (kind != 0)
-            return kind;
-    }
-    return 0;
+        return ITEM_DECOY;
+    return takeTouchedItems(nPowerups,
+                            [&](int i) { return powerups[i].checkColWithBox(x, y, w, h); });
 }
 
 void Map::move()
@@ -258,9 +249,11 @@ void Map::drawCrumbleMarks(BITMAP* bmp, int camX, int camY)
     }
 }
 
+// Far away: it starts centred on the view's bottom right corner and drifts
+// left one pixel per SUN_PARALLAX pixels of scrolling.
 void Map::drawSun(BITMAP* bmp, int camX, int /*camY*/)
 {
-    circlefill(bmp, 800 - camX / 14, 600, 250, sunYellow());
+    circlefill(bmp, VIEW_WIDTH - camX / SUN_PARALLAX, VIEW_HEIGHT, SUN_RADIUS, sunYellow());
 }
 
 Tile* Map::retTile(int column, int row)

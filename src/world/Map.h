@@ -8,6 +8,7 @@
 #define MAP_H
 
 #include <allegro.h>
+#include "files/LevelCode.h"
 #include "world/Object.h"
 #include "world/Powerup.h"
 #include "world/Tile.h"
@@ -15,10 +16,19 @@
 class Map : public Object
 {
 public:
-    static const int CELL = 30;
-    static const int COLUMNS = 400;
-    static const int ROWS = 20;
+    // The grid of LevelCode.h.
+    static const int CELL = CELL_PIXELS;
+    static const int COLUMNS = LEVEL_COLUMNS;
+    static const int ROWS = LEVEL_ROWS;
+    // The view, 800 by 600 pixels, shows parts of this many columns and rows.
+    static const int VIEW_WIDTH = 800;
+    static const int VIEW_HEIGHT = 600;
+    static const int VISIBLE_COLUMNS = VIEW_WIDTH / CELL + 2;
+    static const int VISIBLE_ROWS = VIEW_HEIGHT / CELL + 2;
+    // Item slots; the last one is never live: past LIVE_ITEMS a level's
+    // items are dropped.
     static const int SLOTS = 100;
+    static const int LIVE_ITEMS = SLOTS - 1;
 
     Map();
     ~Map();

@@ -71,7 +71,7 @@ void Powerup::draw(BITMAP* bmp, int camX, int camY)
 int Powerup::checkColWithBox(int bx, int by, int bw, int bh)
 {
     if (!active || !touches(x, y, anim.ret_first_w(), anim.ret_first_h(), bx, by, bw, bh))
-        return 0;
+        return ITEM_DECOY;
     active = false;
     return kind;
 }

@@ -49,4 +49,19 @@ private:
     bool ownsFrames;
 };
 
+// The order in which a box takes the items it touches: in slot order, each
+// touched one taken, decoys without effect, until one with an effect, whose
+// kind is the answer (ITEM_DECOY for none). takeIfTouched(i) takes item i
+// if the box touches it and answers its kind, else ITEM_DECOY. The level and
+// every plan world take items by it.
+template <class TakeIfTouched> int takeTouchedItems(int count, TakeIfTouched takeIfTouched)
+{
+    for (int i = 0; i < count; i++) {
+        int kind = takeIfTouched(i);
+        if (kind != ITEM_DECOY)
+            return kind;
+    }
+    return ITEM_DECOY;
+}
+
 #endif

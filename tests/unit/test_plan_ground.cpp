@@ -207,3 +207,48 @@ TEST(PlanGround, ASightGoesOnPastItsRightEdgeAsLastSeenAndIsSkyLeftOfIt)
     EXPECT_GT(window.lifeAt(wear, 10, 5), 0);
     EXPECT_EQ(window.lifeAt(wear, 11, 5), 0) << "a window without sight beyond is sky there";
 }
+
+// A plan's two queries answer as the level's own, point for point and landing
+// after landing, over a window that starts left of the level: clouds,
+// crumbling clouds worn through, and items taken in slot order with decoys
+// on the way.
+TEST(PlanGround, ItsQueriesAnswerAsTheLevelsOwn)
+{
+    TestLevel picture;
+    picture.cloudRow(12, 0, 40);
+    for (int column : {1, 2, 7, 8, 9, 20})
+        picture.crumbling(column, 10);
+    picture.crumbling(0, 0);
+    std::unique_ptr<Map> map(new Map);
+    picture.load(*map);
+    const int kinds[] = {ITEM_DECOY, ITEM_SPEED_UP, ITEM_DECOY, ITEM_JUMP_DOWN, ITEM_SPEED_DOWN};
+    for (int i = 0; i < 5; i++)
+        map->addPowerup("", 100 + 40 * (i % 3), 200, kinds[i]);
+    std::unique_ptr<LevelView> view(new LevelView);
+    view->readCells(*map, -3, LevelView::WIDTH, false);
+    view->readItems(*map, 0, 5000);
+    PlanState plan = PlanState();
+    PlanGround ground = {*view, plan};
+    int landings = 0, worn = 0;
+    for (int pass = 0; pass < 3; pass++)
+        for (int x = -95; x < 30 * 45; x += 7)
+            for (int y = -40; y < 400; y += 11) {
+                bool bears = map->checkColWithPoint(x, y) != nullptr;
+                ASSERT_EQ(bears, ground.checkColWithPoint(x, y)) << "pass " << pass << ", " << x
+                                                                  << ", " << y;
+                landings += bears;
+            }
+    for (int column : {1, 2, 7, 8, 9, 20}) {
+        EXPECT_EQ(0, view->lifeAt(plan.wear, column, 10)) << "column " << column;
+        worn += map->retTile(column, 10)->retLife() == 0;
+    }
+    EXPECT_EQ(6, worn);
+    EXPECT_GT(landings, 1000);
+    int taken = 0;
+    for (int x = 0; x < 300; x += 5) {
+        int kind = map->checkColWithPowerup(x, 150, 60, 60);
+        ASSERT_EQ(kind, ground.checkColWithPowerup(x, 150, 60, 60)) << x;
+        taken += kind != ITEM_DECOY;
+    }
+    EXPECT_EQ(3, taken);
+}

@@ -22,9 +22,6 @@
 
 namespace {
 
-const int columns = 400;
-const int rows = 20;
-
 bool fail(const std::string& msg)
 {
     std::fprintf(stderr, "levelbmp: %s\n", msg.c_str());
@@ -34,15 +31,16 @@ bool fail(const std::string& msg)
 // Paints one slice of 20 rows at column `left`; moves `left` past it.
 bool paintSlice(BITMAP* level, const std::vector<std::string>& slice, int& left, int lineNo)
 {
-    if ((int)slice.size() != rows)
+    if ((int)slice.size() != LEVEL_ROWS)
         return fail("slice ending at line " + std::to_string(lineNo) + " has " +
-                    std::to_string(slice.size()) + " rows, not 20");
+                    std::to_string(slice.size()) + " rows, not " + std::to_string(LEVEL_ROWS));
     size_t width = 0;
     for (auto& row : slice)
         width = std::max(width, row.size());
-    if (left + (int)width > columns)
-        return fail("layout is wider than 400 columns at line " + std::to_string(lineNo));
-    for (int y = 0; y < rows; y++)
+    if (left + (int)width > LEVEL_COLUMNS)
+        return fail("layout is wider than " + std::to_string(LEVEL_COLUMNS) + " columns at line " +
+                    std::to_string(lineNo));
+    for (int y = 0; y < LEVEL_ROWS; y++)
         for (size_t x = 0; x < slice[y].size(); x++) {
             const LevelCode* c = levelCodeOfSymbol(slice[y][x]);
             if (!c)
@@ -91,7 +89,7 @@ int main(int argc, char** argv)
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
-    BITMAP* level = create_bitmap_ex(24, columns, rows);
+    BITMAP* level = create_bitmap_ex(24, LEVEL_COLUMNS, LEVEL_ROWS);
     const LevelCode* sky = levelCodeOfSymbol('.');
     clear_to_color(level, makecol24(sky->r, sky->g, sky->b));
     bool ok = paintLayout(level, argv[1]);

@@ -61,17 +61,19 @@ inline SceneCount countScene(Map& map, int camX)
 {
     SceneCount count;
     int firstColumn = camX / Map::CELL;
-    for (int column = firstColumn; column < firstColumn + 28 && column < Map::COLUMNS; column++)
+    for (int column = firstColumn;
+         column < firstColumn + Map::VISIBLE_COLUMNS && column < Map::COLUMNS; column++)
         for (int row = 0; row < Map::ROWS; row++) {
             Tile* tile = map.retTile(column, row);
-            if (tile->retShape() == 1)
+            if (tile->retShape() == SHAPE_CLOUD)
                 count.clouds++;
         }
     for (int i = 0; i < map.retPowerupCount(); i++) {
         Powerup* item = map.retPowerup(i);
         int x = item->retX() - camX;
         int w = item->retAnim().ret_first_w();
-        if (item->retActive() && x + w > 0 && x < 800 && item->retY() < 600)
+        if (item->retActive() && x + w > 0 && x < Map::VIEW_WIDTH &&
+            item->retY() < Map::VIEW_HEIGHT)
             count.items++;
     }
     return count;
@@ -82,7 +84,7 @@ inline int densestView(Map& map, SceneCount* best)
 {
     int bestX = 0;
     *best = SceneCount();
-    for (int camX = 0; camX <= 12000 - 800; camX++) {
+    for (int camX = 0; camX <= Map::COLUMNS * Map::CELL - Map::VIEW_WIDTH; camX++) {
         SceneCount count = countScene(map, camX);
         if (count.total() > best->total()) {
             *best = count;

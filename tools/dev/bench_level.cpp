@@ -28,7 +28,7 @@
 
 namespace {
 
-const int ITEMS = 99;
+const int ITEMS = Map::LIVE_ITEMS;
 const int FRAMES = 4;
 const int ROUNDS = 20;
 
@@ -79,18 +79,18 @@ bool makeFixtures()
     // A full level: clouds along the bottom, crumbling clouds above them,
     // a finish line, and 99 green items; and the same without items.
     for (int items : {ITEMS, 0}) {
-        BITMAP* level = create_bitmap_ex(32, 400, 20);
+        BITMAP* level = create_bitmap_ex(32, LEVEL_COLUMNS, LEVEL_ROWS);
         clear_to_color(level, cellColour('.'));
-        hline(level, 0, 19, 399, cellColour('#'));
-        hline(level, 0, 15, 399, cellColour('~'));
-        vline(level, 390, 0, 19, cellColour('|'));
+        hline(level, 0, LEVEL_ROWS - 1, LEVEL_COLUMNS - 1, cellColour('#'));
+        hline(level, 0, 15, LEVEL_COLUMNS - 1, cellColour('~'));
+        vline(level, 390, 0, LEVEL_ROWS - 1, cellColour('|'));
         for (int i = 0; i < items; i++)
             putpixel(level, 4 * i, 5 + i % 8, cellColour('S'));
         save_bitmap(inDir(items ? "full.bmp" : "empty.bmp").c_str(), level, nullptr);
         destroy_bitmap(level);
     }
     // Every cell an item, a row taller than a level: 99 live, 7901 dropped.
-    BITMAP* crowded = create_bitmap_ex(32, 400, 21);
+    BITMAP* crowded = create_bitmap_ex(32, LEVEL_COLUMNS, LEVEL_ROWS + 1);
     clear_to_color(crowded, makecol32(0, 255, 0));
     save_bitmap(inDir("crowded.bmp").c_str(), crowded, nullptr);
     destroy_bitmap(crowded);
@@ -255,10 +255,10 @@ int largeItems(int RESTARTS)
         fprintf(list, "%s\n", inDir("large.anm").c_str());
     fclose(anim);
     fclose(list);
-    BITMAP* level = create_bitmap_ex(32, 400, 20);
+    BITMAP* level = create_bitmap_ex(32, LEVEL_COLUMNS, LEVEL_ROWS);
     clear_to_color(level, cellColour('.'));
-    hline(level, 0, 19, 399, cellColour('#'));
-    vline(level, 390, 0, 19, cellColour('|'));
+    hline(level, 0, LEVEL_ROWS - 1, LEVEL_COLUMNS - 1, cellColour('#'));
+    vline(level, 390, 0, LEVEL_ROWS - 1, cellColour('|'));
     for (int i = 0; i < PAINTED; i++)
         putpixel(level, 3 * i, 5 + i % 8, cellColour('S'));
     save_bitmap(inDir("large.bmp").c_str(), level, nullptr);

@@ -38,7 +38,7 @@ static void shootLanguage(const char* suffix)
 {
     std::string tag = suffix;
     startLevel(2);
-    runnerHold({}, 151);
+    runnerHold({}, countdownLength + 1);
     runnerHold({KEY_RIGHT}, 90);
     saveShot(("mid-level" + tag).c_str());
 

@@ -57,7 +57,6 @@ struct Options {
     std::string curve;
 };
 
-const int liveItems = 99;
 const int listedProblems = 20;
 
 // A path that still names the same file after changing directory.
@@ -127,14 +126,15 @@ void reportPixels(BITMAP* picture)
                 if (unknown++ < listedProblems)
                     std::printf("unknown colour: column %d, row %d: (%d, %d, %d), drawn as sky\n", c,
                                 r, red, green, blue);
-            } else if (code->role == CELL_ITEM && ++items > liveItems) {
+            } else if (code->role == CELL_ITEM && ++items > Map::LIVE_ITEMS) {
                 if (dropped++ < listedProblems)
                     std::printf("item past the 99th: column %d, row %d: %s, dropped\n", c, r,
                                 code->name);
             }
         }
     if (picture->w > Map::COLUMNS || picture->h > Map::ROWS)
-        std::printf("picture is %d by %d: only 400 by 20 is read\n", picture->w, picture->h);
+        std::printf("picture is %d by %d: only %d by %d is read\n", picture->w, picture->h,
+                    Map::COLUMNS, Map::ROWS);
     std::printf("unknown colours: %d\n", unknown);
     std::printf("items past the 99th: %d\n", dropped);
 }
