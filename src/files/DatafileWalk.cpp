@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
@@ -24,6 +26,18 @@ bool writeAll(int fd, const char* bytes, size_t count)
         count -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Where memory files are not to be had (a kernel before 3.17, a sandbox
+// that forbids them), a temporary file that no name leads to.
+int unlinkedFile()
+{
+    FILE* file = std::tmpfile();
+    if (!file)
+        return -1;
+    int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+    std::fclose(file);
+    return fd;
 }
 
 } // namespace
@@ -49,6 +63,8 @@ PACKFILE* DatafileBytes::open(const char* mode)
 {
     if (memory < 0) {
         memory = memfd_create("datafile", MFD_CLOEXEC);
+        if (memory < 0)
+            memory = unlinkedFile();
         if (memory < 0)
             return nullptr;
         if (!writeAll(memory, content.data(), content.size())) {
