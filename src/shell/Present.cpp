@@ -5,7 +5,7 @@
 #include <vector>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 PresentArea presentArea(int targetW, int targetH)
@@ -79,9 +79,53 @@ inline __m128i mix4(__m128i p, __m128i q, __m128i aLow, __m128i aHigh)
 }
 #endif
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define PRESENT_AVX2 1
+// Where the processor has AVX2 (most made since 2013), eight pixels at once;
+// the same sums as four at a time, so the same picture.
+bool wideVectorsAllowed = true;
+
+bool wideVectors()
+{
+    static const bool present = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return present && wideVectorsAllowed;
+}
+
+// As mix4; AVX2 unpacks within each 128-bit half, so aLow holds the weights
+// of pixels 0, 1, 4 and 5, aHigh those of 2, 3, 6 and 7.
+__attribute__((target("avx2"))) inline __m256i mix8(__m256i p, __m256i q, __m256i aLow, __m256i aHigh)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i qLow = _mm256_unpacklo_epi8(q, zero);
+    __m256i qHigh = _mm256_unpackhi_epi8(q, zero);
+    __m256i low = _mm256_add_epi16(
+        _mm256_slli_epi16(qLow, 8), _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(p, zero), qLow), aLow));
+    __m256i high = _mm256_add_epi16(
+        _mm256_slli_epi16(qHigh, 8), _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(p, zero), qHigh), aHigh));
+    return _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
+}
+
+// The pixels done, a multiple of eight.
+__attribute__((target("avx2"))) int mixRowsWide(const uint32_t* p, const uint32_t* q, uint32_t a, uint32_t* out, int n)
+{
+    int i = 0;
+    __m256i weight = _mm256_set1_epi16(short(a));
+    for (; i + 8 <= n; i += 8) {
+        __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i qv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mix8(pv, qv, weight, weight));
+    }
+    return i;
+}
+#endif
+
 void mixRows(const uint32_t* p, const uint32_t* q, uint32_t a, uint32_t* out, int n)
 {
     int i = 0;
+#ifdef PRESENT_AVX2
+    if (wideVectors())
+        i = mixRowsWide(p, q, a, out, n);
+#endif
 #ifdef __SSE2__
     __m128i weight = _mm_set1_epi16(short(a));
     for (; i + 4 <= n; i += 4) {
@@ -176,6 +220,27 @@ struct AreaScaler {
     }
 #endif
 
+#ifdef PRESENT_AVX2
+    // The target pixels done, a multiple of eight.
+    __attribute__((target("avx2"))) int scaleAcrossWide(const uint32_t* in, uint32_t* out) const
+    {
+        const Tap* t = across.data();
+        const uint16_t* weights = acrossWeights.data();
+        int x = 0;
+        for (; x + 8 <= pairedEnd; x += 8) {
+            __m128i p0, q0, p1, q1;
+            pickPairs(in, t + x, &p0, &q0);
+            pickPairs(in, t + x + 4, &p1, &q1);
+            const __m128i* a = reinterpret_cast<const __m128i*>(weights + 4 * x);
+            __m256i aLow = _mm256_set_m128i(_mm_loadu_si128(a + 2), _mm_loadu_si128(a));
+            __m256i aHigh = _mm256_set_m128i(_mm_loadu_si128(a + 3), _mm_loadu_si128(a + 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                mix8(_mm256_set_m128i(p1, p0), _mm256_set_m128i(q1, q0), aLow, aHigh));
+        }
+        return x;
+    }
+#endif
+
     void scaleRowAcross(const uint32_t* in, uint32_t* out)
     {
         int x = 0;
@@ -184,6 +249,10 @@ struct AreaScaler {
             repeatAcross(in, out);
             return;
         }
+#ifdef PRESENT_AVX2
+        if (wideVectors())
+            x = scaleAcrossWide(in, out);
+#endif
         const Tap* t = across.data();
         const uint16_t* weights = acrossWeights.data();
         for (; x + 4 <= pairedEnd; x += 4) {
@@ -245,6 +314,15 @@ void scaleOnto(BITMAP* page, BITMAP* target, const PresentArea& area)
 }
 
 }  // namespace
+
+void allowWideVectors(bool allowed)
+{
+#ifdef PRESENT_AVX2
+    wideVectorsAllowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 void scalePage(BITMAP* page, BITMAP* dst)
 {
