@@ -11,6 +11,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ALLEGRO REQUIRED IMPORTED_TARGET allegro)
 # The window's class is set through Xlib on the window Allegro made.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# Full screen covers the monitor the window is on: XRandR names the monitors.
+pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
 # Screenshots are written as PNG.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
@@ -36,5 +38,5 @@ function(add_game_core name level_code version)
   add_library(${name} STATIC ${sources} ${icon_xpm} ${icon_pixels})
   target_include_directories(${name} PUBLIC ${GAME_SOURCE_DIR} ${generated})
   target_compile_definitions(${name} PRIVATE PROJECT_VERSION="${version}")
-  target_link_libraries(${name} PUBLIC ${level_code} PkgConfig::ALLEGRO PkgConfig::X11 PkgConfig::PNG)
+  target_link_libraries(${name} PUBLIC ${level_code} PkgConfig::ALLEGRO PkgConfig::X11 PkgConfig::XRANDR PkgConfig::PNG)
 endfunction()

@@ -1,10 +1,11 @@
 #include "shell/Present.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 PresentArea presentArea(int targetW, int targetH)
@@ -61,26 +62,70 @@ inline uint32_t mix(uint32_t p, uint32_t q, uint32_t a)
 }
 
 #ifdef __SSE2__
-// Four pixels at once: each channel widened to 16 bits, where p * a + q * b
-// (a + b = 256) cannot overflow. aLow and aHigh hold the weights of pixels
-// 0-1 and 2-3, one per channel.
+// Four pixels at once, each channel widened to 16 bits: p * a + q * (256 - a)
+// is q * 256 + (p - q) * a, whose sum lies in 0 to 65280, so the 16-bit
+// arithmetic, taken modulo 65536, gives it exactly with one multiply. aLow
+// and aHigh hold the weights of pixels 0-1 and 2-3, one per channel.
 inline __m128i mix4(__m128i p, __m128i q, __m128i aLow, __m128i aHigh)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i whole = _mm_set1_epi16(256);
-    __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), aLow),
-                                _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero),
-                                                _mm_sub_epi16(whole, aLow)));
-    __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), aHigh),
-                                 _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero),
-                                                 _mm_sub_epi16(whole, aHigh)));
+    __m128i qLow = _mm_unpacklo_epi8(q, zero);
+    __m128i qHigh = _mm_unpackhi_epi8(q, zero);
+    __m128i low = _mm_add_epi16(_mm_slli_epi16(qLow, 8),
+                                _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(p, zero), qLow), aLow));
+    __m128i high = _mm_add_epi16(_mm_slli_epi16(qHigh, 8),
+                                 _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(p, zero), qHigh), aHigh));
     return _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+}
+#endif
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define PRESENT_AVX2 1
+// Where the processor has AVX2 (most made since 2013), eight pixels at once;
+// the same sums as four at a time, so the same picture.
+bool wideVectorsAllowed = true;
+
+bool wideVectors()
+{
+    static const bool present = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return present && wideVectorsAllowed;
+}
+
+// As mix4; AVX2 unpacks within each 128-bit half, so aLow holds the weights
+// of pixels 0, 1, 4 and 5, aHigh those of 2, 3, 6 and 7.
+__attribute__((target("avx2"))) inline __m256i mix8(__m256i p, __m256i q, __m256i aLow, __m256i aHigh)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i qLow = _mm256_unpacklo_epi8(q, zero);
+    __m256i qHigh = _mm256_unpackhi_epi8(q, zero);
+    __m256i low = _mm256_add_epi16(
+        _mm256_slli_epi16(qLow, 8), _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(p, zero), qLow), aLow));
+    __m256i high = _mm256_add_epi16(
+        _mm256_slli_epi16(qHigh, 8), _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(p, zero), qHigh), aHigh));
+    return _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
+}
+
+// The pixels done, a multiple of eight.
+__attribute__((target("avx2"))) int mixRowsWide(const uint32_t* p, const uint32_t* q, uint32_t a, uint32_t* out, int n)
+{
+    int i = 0;
+    __m256i weight = _mm256_set1_epi16(short(a));
+    for (; i + 8 <= n; i += 8) {
+        __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i qv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mix8(pv, qv, weight, weight));
+    }
+    return i;
 }
 #endif
 
 void mixRows(const uint32_t* p, const uint32_t* q, uint32_t a, uint32_t* out, int n)
 {
     int i = 0;
+#ifdef PRESENT_AVX2
+    if (wideVectors())
+        i = mixRowsWide(p, q, a, out, n);
+#endif
 #ifdef __SSE2__
     __m128i weight = _mm_set1_epi16(short(a));
     for (; i + 4 <= n; i += 4) {
@@ -97,24 +142,16 @@ struct AreaScaler {
     int w = 0, h = 0;
     std::vector<Tap> across, down;
     std::vector<uint16_t> acrossWeights;  // each column's weight, once per channel
-    std::vector<uint32_t> rows;  // every page row, scaled across
-    // The scaled page: its rows that mix two page rows are its own, the
-    // others point into rows.
-    BITMAP* view = nullptr;
-    std::vector<unsigned char*> ownLines;
+    // Two page rows scaled across, the last two asked for. The target rows
+    // go down the page in order, so each page row is scaled once, and the
+    // target is written once, row by row, as stretch_blit writes it.
+    std::vector<uint32_t> scaled[2];
+    int scaledRow[2] = {-1, -1};
 
-    bool prepare(int targetW, int targetH)
+    void prepare(int targetW, int targetH)
     {
         if (targetW == w && targetH == h)
-            return view;
-        if (view)
-            destroy_bitmap(view);
-        view = create_bitmap_ex(32, targetW, targetH);
-        if (!view) {
-            w = h = 0;
-            return false;
-        }
-        ownLines.assign(view->line, view->line + targetH);
+            return;
         w = targetW;
         h = targetH;
         across = axisTaps(PAGE_W, w);
@@ -123,79 +160,104 @@ struct AreaScaler {
         for (int x = 0; x < w; x++)
             for (int c = 0; c < 4; c++)
                 acrossWeights[size_t(x) * 4 + c] = uint16_t(across[x].weight);
-        rows.assign(size_t(w) * PAGE_H, 0);
-        prepareGroups();
-        return true;
+        for (auto& row : scaled)
+            row.assign(size_t(w), 0);
+        findPairedEnd();
+#ifdef __SSE2__
+        bool whole = w == h * PAGE_W / PAGE_H && w % PAGE_W == 0;
+        repeat = whole && (w / PAGE_W == 2 || w / PAGE_W == 3) ? w / PAGE_W : 0;
+#endif
+    }
+
+    // Target pixels from 0 to this one (exclusive) read a page pixel and
+    // the one after it from the row itself; the last few, whose next pixel
+    // is the same one (the page's right edge), go one at a time.
+    int pairedEnd = 0;
+
+    void findPairedEnd()
+    {
+        pairedEnd = 0;
+        while (pairedEnd < w && across[size_t(pairedEnd)].next == across[size_t(pairedEnd)].first + 1)
+            pairedEnd++;
     }
 
 #ifdef __SSE2__
-    // Four page pixels from base on, and the four after each of them, put
-    // in the places that a group's pattern names.
-    template <int order>
-    static void pick(const uint32_t* in, int base, __m128i* p, __m128i* q)
+    // A target pixel's page pixel and the next one lie side by side: one
+    // 64-bit load reads both. Four of them, sorted into the four first
+    // pixels and the four next ones.
+    static void pickPairs(const uint32_t* in, const Tap* t, __m128i* p, __m128i* q)
     {
-        *p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + base)), order);
-        *q = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + base + 1)),
-                               order);
+        __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + t[0].first));
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + t[1].first));
+        __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + t[2].first));
+        __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + t[3].first));
+        __m128i ab = _mm_unpacklo_epi32(a, b);  // p0 p1 q0 q1
+        __m128i cd = _mm_unpacklo_epi32(c, d);  // p2 p3 q2 q3
+        *p = _mm_unpacklo_epi64(ab, cd);
+        *q = _mm_unpackhi_epi64(ab, cd);
     }
+#endif
 
-    static void pickGroup(const uint32_t* in, int base, int pattern, __m128i* p, __m128i* q)
+#ifdef __SSE2__
+    // At whole factors each page pixel is repeated, never mixed: four page
+    // pixels become eight or twelve target pixels by shuffles alone.
+    int repeat = 0;
+
+    void repeatAcross(const uint32_t* in, uint32_t* out) const
     {
-        // Pattern bit i: target pixel i + 1 starts one page pixel further
-        // than pixel i. The shuffle's order names pixels 0 to 3 from bit 0.
-        switch (pattern) {
-        case 0: pick<0x00>(in, base, p, q); break;  // 0 0 0 0
-        case 1: pick<0x54>(in, base, p, q); break;  // 0 1 1 1
-        case 2: pick<0x50>(in, base, p, q); break;  // 0 0 1 1
-        case 3: pick<0xA4>(in, base, p, q); break;  // 0 1 2 2
-        case 4: pick<0x40>(in, base, p, q); break;  // 0 0 0 1
-        case 5: pick<0x94>(in, base, p, q); break;  // 0 1 1 2
-        case 6: pick<0x90>(in, base, p, q); break;  // 0 0 1 2
-        default: pick<0xE4>(in, base, p, q); break; // 0 1 2 3
+        __m128i* to = reinterpret_cast<__m128i*>(out);
+        for (int x = 0; x < PAGE_W; x += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            if (repeat == 2) {
+                _mm_storeu_si128(to++, _mm_unpacklo_epi32(v, v));
+                _mm_storeu_si128(to++, _mm_unpackhi_epi32(v, v));
+            } else {
+                _mm_storeu_si128(to++, _mm_shuffle_epi32(v, 0x40));  // 0 0 0 1
+                _mm_storeu_si128(to++, _mm_shuffle_epi32(v, 0xA5));  // 1 1 2 2
+                _mm_storeu_si128(to++, _mm_shuffle_epi32(v, 0xFE));  // 2 3 3 3
+            }
         }
     }
 #endif
 
-    // Enlarging, the four target pixels of a group start in page pixels
-    // that follow one another or repeat: one of eight patterns, or -1 where
-    // the group must be read pixel by pixel.
-    std::vector<int> groupPatterns;
-
-    void prepareGroups()
+#ifdef PRESENT_AVX2
+    // The target pixels done, a multiple of eight.
+    __attribute__((target("avx2"))) int scaleAcrossWide(const uint32_t* in, uint32_t* out) const
     {
-        groupPatterns.assign(size_t(w) / 4, -1);
-        for (int g = 0; g < w / 4; g++) {
-            const Tap* t = &across[size_t(g) * 4];
-            int pattern = 0;
-            bool regular = t[3].first + 4 < PAGE_W;
-            for (int i = 0; i < 4; i++) {
-                regular = regular && t[i].next == t[i].first + 1;
-                int step = i < 3 ? t[i + 1].first - t[i].first : 0;
-                regular = regular && step >= 0 && step <= 1;
-                pattern |= step << i;
-            }
-            if (regular)
-                groupPatterns[size_t(g)] = pattern;
+        const Tap* t = across.data();
+        const uint16_t* weights = acrossWeights.data();
+        int x = 0;
+        for (; x + 8 <= pairedEnd; x += 8) {
+            __m128i p0, q0, p1, q1;
+            pickPairs(in, t + x, &p0, &q0);
+            pickPairs(in, t + x + 4, &p1, &q1);
+            const __m128i* a = reinterpret_cast<const __m128i*>(weights + 4 * x);
+            __m256i aLow = _mm256_set_m128i(_mm_loadu_si128(a + 2), _mm_loadu_si128(a));
+            __m256i aHigh = _mm256_set_m128i(_mm_loadu_si128(a + 3), _mm_loadu_si128(a + 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                mix8(_mm256_set_m128i(p1, p0), _mm256_set_m128i(q1, q0), aLow, aHigh));
         }
+        return x;
     }
+#endif
 
     void scaleRowAcross(const uint32_t* in, uint32_t* out)
     {
         int x = 0;
 #ifdef __SSE2__
+        if (repeat) {
+            repeatAcross(in, out);
+            return;
+        }
+#ifdef PRESENT_AVX2
+        if (wideVectors())
+            x = scaleAcrossWide(in, out);
+#endif
         const Tap* t = across.data();
         const uint16_t* weights = acrossWeights.data();
-        for (; x + 4 <= w; x += 4) {
+        for (; x + 4 <= pairedEnd; x += 4) {
             __m128i p, q;
-            int pattern = groupPatterns[size_t(x) / 4];
-            if (pattern >= 0) {
-                pickGroup(in, t[x].first, pattern, &p, &q);
-            } else {
-                p = _mm_set_epi32(int(in[t[x + 3].first]), int(in[t[x + 2].first]),
-                                  int(in[t[x + 1].first]), int(in[t[x].first]));
-                q = _mm_set_epi32(int(in[t[x + 3].next]), int(in[t[x + 2].next]),
-                                  int(in[t[x + 1].next]), int(in[t[x].next]));
-            }
+            pickPairs(in, t + x, &p, &q);
             __m128i aLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
             __m128i aHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x + 8));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mix4(p, q, aLow, aHigh));
@@ -207,45 +269,64 @@ struct AreaScaler {
         }
     }
 
-    // A target row that lies within one page row points at that row scaled
-    // across, the others mix two of them: nothing is copied but what the
-    // present step copies to the screen.
-    BITMAP* scale(BITMAP* page)
+    const uint32_t* scaledPageRow(BITMAP* page, int row)
     {
-        for (int y = 0; y < PAGE_H; y++)
-            scaleRowAcross(reinterpret_cast<const uint32_t*>(page->line[y]), &rows[size_t(y) * w]);
+        for (int i = 0; i < 2; i++)
+            if (scaledRow[i] == row)
+                return scaled[i].data();
+        // Rows are asked for going down: the one further up is done with.
+        int older = scaledRow[0] <= scaledRow[1] ? 0 : 1;
+        scaleRowAcross(reinterpret_cast<const uint32_t*>(page->line[row]), scaled[older].data());
+        scaledRow[older] = row;
+        return scaled[older].data();
+    }
+
+    // The page onto dst at x, y, w by h: a target row that lies within one
+    // page row is that row scaled across, the others mix two of them.
+    void scale(BITMAP* page, BITMAP* dst, int dx, int dy)
+    {
+        scaledRow[0] = scaledRow[1] = -1;
+        bmp_select(dst);
         for (int y = 0; y < h; y++) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(bmp_write_line(dst, dy + y)) + dx;
             const Tap& t = down[y];
-            uint32_t* first = &rows[size_t(t.first) * w];
-            if (t.weight == 256) {
-                view->line[y] = reinterpret_cast<unsigned char*>(first);
-            } else {
-                uint32_t* out = reinterpret_cast<uint32_t*>(ownLines[y]);
-                mixRows(first, &rows[size_t(t.next) * w], t.weight, out, w);
-                view->line[y] = ownLines[y];
-            }
+            const uint32_t* first = scaledPageRow(page, t.first);
+            if (t.weight == 256)
+                std::memcpy(out, first, size_t(w) * sizeof *out);
+            else
+                mixRows(first, scaledPageRow(page, t.next), t.weight, out, w);
         }
-        return view;
+        bmp_unwrite_line(dst);
     }
 };
 
 AreaScaler areaScaler;
 
-bool wholeFactor(int w, int h)
+// The page onto its area of the target: copied at its own size, else scaled.
+void scaleOnto(BITMAP* page, BITMAP* target, const PresentArea& area)
 {
-    return w % PAGE_W == 0 && h % PAGE_H == 0 && w / PAGE_W == h / PAGE_H;
+    if (area.w == PAGE_W && area.h == PAGE_H) {
+        blit(page, target, 0, 0, area.x, area.y, PAGE_W, PAGE_H);
+        return;
+    }
+    areaScaler.prepare(area.w, area.h);
+    areaScaler.scale(page, target, area.x, area.y);
 }
 
 }  // namespace
 
+void allowWideVectors(bool allowed)
+{
+#ifdef PRESENT_AVX2
+    wideVectorsAllowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
+
 void scalePage(BITMAP* page, BITMAP* dst)
 {
-    if (wholeFactor(dst->w, dst->h)) {
-        stretch_blit(page, dst, 0, 0, PAGE_W, PAGE_H, 0, 0, dst->w, dst->h);
-        return;
-    }
-    if (areaScaler.prepare(dst->w, dst->h))
-        blit(areaScaler.scale(page), dst, 0, 0, 0, 0, dst->w, dst->h);
+    scaleOnto(page, dst, {0, 0, dst->w, dst->h});
 }
 
 // ---------------------------------------------------------------------------
@@ -281,11 +362,5 @@ void presentPage(BITMAP* page)
         barredW = targetW;
         barredH = targetH;
     }
-    if (area.w == PAGE_W && area.h == PAGE_H) {
-        blit(page, target, 0, 0, area.x, area.y, PAGE_W, PAGE_H);
-    } else if (wholeFactor(area.w, area.h)) {
-        stretch_blit(page, target, 0, 0, PAGE_W, PAGE_H, area.x, area.y, area.w, area.h);
-    } else if (areaScaler.prepare(area.w, area.h)) {
-        blit(areaScaler.scale(page), target, 0, 0, area.x, area.y, area.w, area.h);
-    }
+    scaleOnto(page, target, area);
 }

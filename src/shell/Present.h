@@ -26,6 +26,10 @@ PresentArea presentArea(int targetW, int targetH);
 // some rows or columns showing twice.
 void scalePage(BITMAP* page, BITMAP* dst);
 
+// Tests compare the scaling done eight pixels at a time (where the processor
+// has AVX2) with four at a time.
+void allowWideVectors(bool allowed);
+
 // Shows a finished page on the target: the screen, or the bitmap set below.
 void presentPage(BITMAP* page);
 

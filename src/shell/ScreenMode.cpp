@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "shell/Monitors.h"
 #include "shell/Present.h"
 
 static bool windowFits(int factor, int w, int h)
@@ -32,17 +33,35 @@ bool displaySize(int* w, int* h)
     return get_desktop_resolution(w, h) == 0 && *w > 0 && *h > 0;
 }
 
-// The full screen takes the display's own size, which is the mode the monitor
-// is in already: Allegro's X11 driver then has no other mode to switch to,
-// covers the display with its own window and leaves the monitor alone.
+// The monitor the game's window is on; the whole display where its monitors
+// are not known.
+static bool fullScreenMonitor(ScreenRect* monitor)
+{
+    std::vector<ScreenRect> monitors = displayMonitors();
+    ScreenRect place;
+    if (!monitors.empty()) {
+        int chosen = gameWindowPlace(&place) ? monitorOfWindow(monitors, place) : 0;
+        *monitor = monitors[size_t(chosen)];
+        return true;
+    }
+    monitor->x = monitor->y = 0;
+    return displaySize(&monitor->w, &monitor->h);
+}
+
+// The full screen takes the monitor's own size, which is the mode it is in
+// already: Allegro's X11 driver covers the display with its own window, which
+// then goes onto that monitor alone, and the monitor's mode is left alone.
 int setScreenMode(bool fullscreen, int factor)
 {
     if (!fullscreen)
         return set_gfx_mode(GFX_AUTODETECT_WINDOWED, PAGE_W * factor, PAGE_H * factor, 0, 0);
-    int w, h;
-    if (!displaySize(&w, &h)) {
+    ScreenRect monitor;
+    if (!fullScreenMonitor(&monitor)) {
         ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "the display's size is not known");
         return -1;
     }
-    return set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0);
+    int result = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, monitor.w, monitor.h, 0, 0);
+    if (result == 0)
+        coverMonitor(monitor);
+    return result;
 }

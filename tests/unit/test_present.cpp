@@ -187,6 +187,29 @@ TEST_F(Scaling, EachTargetPixelIsTheMeanOfWhatItCovers)
     }
 }
 
+// Eight pixels at a time (AVX2, where the processor has it) and four at a
+// time make the same picture to the byte, at every size the screens have.
+TEST_F(Scaling, EightAtATimeAsFourAtATime)
+{
+    const int sizes[][2] = {{1440, 1080}, {1066, 800}, {1024, 768}, {1600, 1200}, {2880, 2160}};
+    for (const auto& size : sizes) {
+        BITMAP* wide = create_bitmap(size[0], size[1]);
+        BITMAP* narrow = create_bitmap(size[0], size[1]);
+        allowWideVectors(true);
+        scalePage(page, wide);
+        allowWideVectors(false);
+        scalePage(page, narrow);
+        allowWideVectors(true);
+        int wrong = 0;
+        for (int y = 0; y < size[1]; y++)
+            for (int x = 0; x < size[0]; x++)
+                wrong += at(wide, x, y) != at(narrow, x, y);
+        EXPECT_EQ(wrong, 0) << size[0] << "x" << size[1];
+        destroy_bitmap(wide);
+        destroy_bitmap(narrow);
+    }
+}
+
 TEST_F(Scaling, PresentPutsThePageBetweenBlackBars)
 {
     BITMAP* target = create_bitmap(1920, 1080);
