@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,9 +269,8 @@ std::vector<StepTrace> scriptedRace(const char* level, int idle, std::vector<Kep
     return trace;
 }
 
-void ghostRaces(const std::string& dir)
+void ghostRaces(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "ghost.txt");
     std::ostringstream problems;
     TestLevel level;
     flatLevel(level, 100);
@@ -315,15 +313,12 @@ void ghostRaces(const std::string& dir)
     for (KeptFrame& f : withGhost)
         destroy_bitmap(f.frame);
     std::fputs(problems.str().c_str(), out);
-    std::fclose(out);
-    std::exit(0);
 }
 
 // The ghost's recording: at each world step of the run it keeps, it is
 // where the pirate was.
-void ghostRecording(const std::string& dir)
+void ghostRecording(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "recording.txt");
     TestLevel level;
     flatLevel(level, 60);
     level.save("short.bmp");
@@ -354,30 +349,18 @@ void ghostRecording(const std::string& dir)
         if (!s || s->x != int(t.pirateX) || s->y != int(t.pirateY) || s->frame != int(t.lepX))
             std::fprintf(out, "step %d: the ghost is not where the pirate was\n", t.state);
     }
-    std::fclose(out);
-    std::exit(0);
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace
 
 TEST(GhostRace, TheRecordingFollowsThePirateStepByStep)
 {
-    ScratchDirectory dir("ransom-ghost-", "RANSOM_GHOST_DIR");
-    EXPECT_EXIT(ghostRecording(dir.path()), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readAll(dir.file("recording.txt")), "");
+    EXPECT_EQ(gameResultsFromChild(ghostRecording), "");
 }
 
 TEST(GhostRace, ShownOrNotTheRacePlaysTheSameAndOnlyTheGhostDiffers)
 {
-    ScratchDirectory dir("ransom-ghost-", "RANSOM_GHOST_DIR");
-    EXPECT_EXIT(ghostRaces(dir.path()), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readAll(dir.file("ghost.txt")), "");
+    EXPECT_EQ(gameResultsFromChild(ghostRaces), "");
 }
 
 TEST(Replay, TheGhostSwitchIsASettingOnByDefault)
