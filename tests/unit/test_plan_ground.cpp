@@ -183,8 +183,10 @@ TEST(PlanGround, APlanFollowingTheGamesKeysForeseesThePirateAndTheCameraExactly)
 TEST(PlanGround, ASightGoesOnPastItsRightEdgeAsLastSeenAndIsSkyLeftOfIt)
 {
     TestLevel picture;
-    picture.cloud(10, 5);
-    picture.cloud(3, 8);
+    picture.rows(5, {"..........#",
+                     "",
+                     "",
+                     "...#"});
     std::unique_ptr<Map> map(new Map);
     picture.load(*map);
     LevelView sight;
