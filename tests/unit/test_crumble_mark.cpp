@@ -32,8 +32,7 @@ protected:
     {
         TestLevel level;
         level.cloudRow(19, 0, 399);
-        level.cloud(9, 12);
-        level.cloud(11, 12);
+        level.rows(12, {".........#.#"});
         for (const Cell& c : crumblingCells)
             level.crumbling(c.column, c.row);
         level.finishAt(200);

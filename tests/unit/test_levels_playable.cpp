@@ -7,14 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "Race.h"
 #include "StepRunner.h"
 #include "game_child.h"
-#include "scratch_directory.h"
 
 namespace {
 
@@ -29,25 +28,20 @@ const Case cases[] = {
     {1, PLAYER_IDLE, false}, {2, PLAYER_IDLE, false}, {3, PLAYER_IDLE, false}, {4, PLAYER_IDLE, false},
 };
 
-void raceAll(const std::string& dir)
+void raceAll(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "races.txt");
     for (const Case& c : cases) {
         RaceResult r = raceLevel(c.level, c.player);
         std::fprintf(out, "%d %d %d %d %d %d\n", c.level, int(c.player), r.won ? 1 : 0,
                      raceMargin(r), r.pirateSteps, r.lepSteps);
     }
-    std::fclose(out);
-    std::exit(0);
 }
 
 } // namespace
 
 TEST(LevelsPlayable, TheBotWinsEveryLevelAndStandingStillNone)
 {
-    ScratchDirectory dir("ransom-races-", "RANSOM_RACE_DIR");
-    EXPECT_EXIT(raceAll(dir.path()), testing::ExitedWithCode(0), "");
-    std::ifstream in(dir.file("races.txt"));
+    std::istringstream in(gameResultsFromChild(raceAll));
     for (const Case& c : cases) {
         int level = 0, player = -1, won = -1, margin = 0, pirate = 0, lep = 0;
         ASSERT_TRUE(in >> level >> player >> won >> margin >> pirate >> lep)

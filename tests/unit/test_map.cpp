@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "world/Map.h"
+#include "level_fixture.h"
 #include "anim_fixture.h"
 #include "case_name.h"
 #include "damaged_files.h"
@@ -126,9 +127,10 @@ TEST(Map, FinishLineIsTheRightmostBlackColumnWhateverItsRow)
 TEST(Map, ItemsSitOneCellUpAndLeftInScanOrder)
 {
     Picture picture;
-    picture.paint(7, 3, 255, 0, 0);
-    picture.paint(0, 0, 0, 255, 0);
-    picture.paint(7, 1, 0, 255, 255);
+    paintSymbols(picture.bmp, 0, {"S",
+                                  ".......J",
+                                  "",
+                                  ".......s"});
     std::unique_ptr<Map> map = loadedMap(picture, fullList());
     ASSERT_EQ(3, map->retPowerupCount());
     EXPECT_EQ(-30, map->retPowerup(0)->retX());
@@ -265,7 +267,9 @@ TEST(Map, PointQueries)
 TEST(Map, CrumblingCloudAnswersTwiceThenIsSky)
 {
     Picture picture;
-    picture.paint(2, 2, 0, 0, 150);
+    paintSymbols(picture.bmp, 0, {"",
+                                  "",
+                                  "..~"});
     std::unique_ptr<Map> map = loadedMap(picture, "");
     Tile* tile = map->retTile(2, 2);
     EXPECT_EQ(tile, map->checkColWithPoint(65, 65));
@@ -281,8 +285,7 @@ TEST(Map, KindZeroItemsAreConsumedOnTheWayToOneWithAnEffect)
 {
     for (bool zeroFirst : {true, false}) {
         Picture picture;
-        picture.paint(1, 1, zeroFirst ? 255 : 0, 255, zeroFirst ? 0 : 255);
-        picture.paint(2, 1, zeroFirst ? 0 : 255, 255, zeroFirst ? 255 : 0);
+        paintSymbols(picture.bmp, 1, {zeroFirst ? ".?J" : ".J?"});
         std::unique_ptr<Map> map = loadedMap(picture, fullList());
         ASSERT_EQ(2, map->retPowerupCount());
         EXPECT_EQ(3, map->checkColWithPowerup(20, 0, 10, 10));

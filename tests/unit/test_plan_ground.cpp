@@ -11,7 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -24,7 +24,6 @@
 #include "level_fixture.h"
 #include "shell/main.h"
 #include "game_child.h"
-#include "scratch_directory.h"
 
 namespace {
 
@@ -148,9 +147,8 @@ void foresee(int level, Findings& f, bool still = false)
     runnerReleaseKeys();
 }
 
-void foreseeEveryLevel(const std::string& dir)
+void foreseeEveryLevel(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "plan-findings.txt");
     Findings f;
     for (int level = 1; level <= 4; level++)
         foresee(level, f);
@@ -158,17 +156,13 @@ void foreseeEveryLevel(const std::string& dir)
     foresee(1, f, true);
     std::fprintf(out, "%d %d %d %d %d\n%s\n", f.foreseen, f.items, f.worn, f.falls, f.untouched,
                  f.difference.c_str());
-    std::fclose(out);
-    std::exit(0);
 }
 
 } // namespace
 
 TEST(PlanGround, APlanFollowingTheGamesKeysForeseesThePirateAndTheCameraExactly)
 {
-    ScratchDirectory dir("ransom-plans-", "RANSOM_PLAN_DIR");
-    EXPECT_EXIT(foreseeEveryLevel(dir.path()), testing::ExitedWithCode(0), "");
-    std::ifstream in(dir.file("plan-findings.txt"));
+    std::istringstream in(gameResultsFromChild(foreseeEveryLevel));
     Findings f;
     ASSERT_TRUE(in >> f.foreseen >> f.items >> f.worn >> f.falls >> f.untouched);
     in.ignore();
@@ -189,8 +183,10 @@ TEST(PlanGround, APlanFollowingTheGamesKeysForeseesThePirateAndTheCameraExactly)
 TEST(PlanGround, ASightGoesOnPastItsRightEdgeAsLastSeenAndIsSkyLeftOfIt)
 {
     TestLevel picture;
-    picture.cloud(10, 5);
-    picture.cloud(3, 8);
+    picture.rows(5, {"..........#",
+                     "",
+                     "",
+                     "...#"});
     std::unique_ptr<Map> map(new Map);
     picture.load(*map);
     LevelView sight;

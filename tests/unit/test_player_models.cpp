@@ -7,7 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -18,7 +18,6 @@
 #include "flow_fixture.h"
 #include "shell/main.h"
 #include "game_child.h"
-#include "scratch_directory.h"
 
 #ifndef MODEL_RACE_SEEDS
 #define MODEL_RACE_SEEDS 50
@@ -32,22 +31,18 @@ void printRace(FILE* out, const RaceResult& r)
 }
 
 // Level 2 for the three models with seeds 1, 1 again and 2 to 6.
-void raceSeedsTwice(const std::string& dir)
+void raceSeedsTwice(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "model-seeds.txt");
     for (RacePlayer player : {PLAYER_CASUAL, PLAYER_SKILLED, PLAYER_NEWCOMER})
         for (unsigned seed : {1u, 1u, 2u, 3u, 4u, 5u, 6u})
             printRace(out, raceLevel(2, player, nullptr, seed));
-    std::fclose(out);
-    std::exit(0);
 }
 
 // The targets the levels are tuned to, for the players with randomness of
 // their own, raced with the seeds 1 to MODEL_RACE_SEEDS: one line per player
 // and level.
-void raceTargets(const std::string& dir)
+void raceTargets(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "model-targets.txt");
     for (int i = 0; i < levelTargetCount; i++) {
         if (!raceUsesSeeds(levelTargets[i].player))
             continue;
@@ -56,8 +51,6 @@ void raceTargets(const std::string& dir)
             std::fprintf(out, "%d %d %d\n", s.races, s.wins, s.medianMargin);
         }
     }
-    std::fclose(out);
-    std::exit(0);
 }
 
 const char* nameOf(RacePlayer player)
@@ -76,9 +69,7 @@ const char* nameOf(RacePlayer player)
 
 TEST(PlayerModels, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
 {
-    ScratchDirectory dir("ransom-models-", "RANSOM_MODEL_DIR");
-    EXPECT_EXIT(raceSeedsTwice(dir.path()), testing::ExitedWithCode(0), "");
-    std::ifstream in(dir.file("model-seeds.txt"));
+    std::istringstream in(gameResultsFromChild(raceSeedsTwice));
     for (const char* who : {"casual", "skilled", "newcomer"}) {
         std::string race[7];
         for (std::string& line : race) {
@@ -99,9 +90,7 @@ TEST(PlayerModels, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
 // every level at least as often as the levels are tuned for.
 TEST(PlayerModels, TheLevelsMeetTheirTargets)
 {
-    ScratchDirectory dir("ransom-models-", "RANSOM_MODEL_DIR");
-    EXPECT_EXIT(raceTargets(dir.path()), testing::ExitedWithCode(0), "");
-    std::ifstream in(dir.file("model-targets.txt"));
+    std::istringstream in(gameResultsFromChild(raceTargets));
     for (int i = 0; i < levelTargetCount; i++) {
         const LevelTarget& t = levelTargets[i];
         if (!raceUsesSeeds(t.player))

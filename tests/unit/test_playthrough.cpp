@@ -11,6 +11,7 @@
 
 #include "StepRunner.h"
 #include "flow_fixture.h"
+#include "game_child.h"
 
 namespace {
 
@@ -140,11 +141,9 @@ class PlayThrough : public ShellTest {};
 
 TEST_F(PlayThrough, FromTheMenuThroughEveryScreenToVictoryAndBack)
 {
-    EXPECT_EXIT(
-        {
-            std::string problems = playThrough();
-            std::cerr << problems;
-            std::exit(problems.empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    expectTrueInChild([] {
+        std::string problems = playThrough();
+        std::cerr << problems;
+        return problems.empty();
+    });
 }

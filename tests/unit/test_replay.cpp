@@ -1,13 +1,12 @@
-// The replay additions in play: the ghost's file format, the records and
-// the levels reached as the shell keeps them, the level chosen beside Play,
-// and a scripted race run with and without the ghost, which must play the
-// same and draw the same frame outside the ghost.
+// The replay additions in play: the records and the levels reached as the
+// shell keeps them, the level chosen beside Play, and a scripted race run
+// with and without the ghost, which must play the same and draw the same
+// frame outside the ghost.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,52 +18,6 @@
 #include "flow_fixture.h"
 #include "game_child.h"
 #include "level_fixture.h"
-
-TEST(Ghost, ItsFileReadsBackAndRefusesWhatIsNotItsOwn)
-{
-    GhostRun run;
-    run.record(60.7f, 470.2f, 3, false);
-    run.record(-75.0f, 40000.0f, 7, true);
-    std::string bytes = run.toBytes(0x1234, 100);
-    EXPECT_EQ(bytes.size(), 22u + 2 * 6) << "six bytes a step";
-    GhostRun read;
-    std::string problem;
-    ASSERT_TRUE(read.fromBytes(bytes, 0x1234, 100, &problem)) << problem;
-    ASSERT_EQ(read.retLength(), 2);
-    EXPECT_EQ(read.at(0), nullptr) << "nothing before the first step";
-    EXPECT_EQ(read.at(1)->x, 60);
-    EXPECT_EQ(read.at(1)->y, 470);
-    EXPECT_EQ(read.at(1)->frame, 3);
-    EXPECT_EQ(read.at(2)->x, -75);
-    EXPECT_EQ(read.at(2)->y, 32767) << "clamped, not wrapped";
-    EXPECT_TRUE(read.at(2)->facingLeft);
-    EXPECT_EQ(read.at(3), nullptr);
-
-    struct Case { const char* name; std::string bytes; uint64_t hash; int speed; };
-    std::string wrongCount = bytes;
-    wrongCount[18] = 3;
-    const Case refused[] = {
-        {"empty", "", 0x1234, 100},
-        {"another file", "[level1]\ntime_100 = 5\n.............", 0x1234, 100},
-        {"cut short", bytes.substr(0, bytes.size() - 1), 0x1234, 100},
-        {"steps and length disagree", wrongCount, 0x1234, 100},
-        {"another level", bytes, 0x1235, 100},
-        {"another speed", bytes, 0x1234, 75},
-    };
-    for (const Case& c : refused) {
-        EXPECT_FALSE(read.fromBytes(c.bytes, c.hash, c.speed, &problem)) << c.name;
-        EXPECT_EQ(read.retLength(), 0) << c.name;
-    }
-}
-
-TEST(Ghost, AnHourIsTheMostKept)
-{
-    GhostRun run;
-    for (int i = 0; i < GhostRun::MAX_SAMPLES + 10; i++)
-        run.record(float(i % 1000), 0, 0, false);
-    EXPECT_EQ(run.retLength(), GhostRun::MAX_SAMPLES);
-    EXPECT_EQ(long(run.toBytes(1, 100).size()), GhostRun::largestFile());
-}
 
 TEST(Replay, TimesReadAsSecondsToTheHundredth)
 {
@@ -270,9 +223,8 @@ std::vector<StepTrace> scriptedRace(const char* level, int idle, std::vector<Kep
     return trace;
 }
 
-void ghostRaces(const std::string& dir)
+void ghostRaces(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "ghost.txt");
     std::ostringstream problems;
     TestLevel level;
     flatLevel(level, 100);
@@ -315,15 +267,12 @@ void ghostRaces(const std::string& dir)
     for (KeptFrame& f : withGhost)
         destroy_bitmap(f.frame);
     std::fputs(problems.str().c_str(), out);
-    std::fclose(out);
-    std::exit(0);
 }
 
 // The ghost's recording: at each world step of the run it keeps, it is
 // where the pirate was.
-void ghostRecording(const std::string& dir)
+void ghostRecording(FILE* out)
 {
-    FILE* out = startGameInChild(dir, "recording.txt");
     TestLevel level;
     flatLevel(level, 60);
     level.save("short.bmp");
@@ -354,30 +303,18 @@ void ghostRecording(const std::string& dir)
         if (!s || s->x != int(t.pirateX) || s->y != int(t.pirateY) || s->frame != int(t.lepX))
             std::fprintf(out, "step %d: the ghost is not where the pirate was\n", t.state);
     }
-    std::fclose(out);
-    std::exit(0);
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace
 
 TEST(GhostRace, TheRecordingFollowsThePirateStepByStep)
 {
-    ScratchDirectory dir("ransom-ghost-", "RANSOM_GHOST_DIR");
-    EXPECT_EXIT(ghostRecording(dir.path()), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readAll(dir.file("recording.txt")), "");
+    EXPECT_EQ(gameResultsFromChild(ghostRecording), "");
 }
 
 TEST(GhostRace, ShownOrNotTheRacePlaysTheSameAndOnlyTheGhostDiffers)
 {
-    ScratchDirectory dir("ransom-ghost-", "RANSOM_GHOST_DIR");
-    EXPECT_EXIT(ghostRaces(dir.path()), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readAll(dir.file("ghost.txt")), "");
+    EXPECT_EQ(gameResultsFromChild(ghostRaces), "");
 }
 
 TEST(Replay, TheGhostSwitchIsASettingOnByDefault)

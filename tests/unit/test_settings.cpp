@@ -13,6 +13,7 @@
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
 #include "shell/Settings.h"
+#include "game_child.h"
 
 struct TextCase {
     const char* name;
@@ -300,7 +301,7 @@ TEST_F(SettingsFile, TwoGamesSharingTheFileKeepBothChanges)
 // A speed chosen in the game (the Options screen's row) holds at once and
 // is kept in the file; one that is not offered changes nothing. Run in a
 // child: reading the command line makes the game keep its settings.
-static void chooseSpeedsAndExit(const std::string& dir, const std::string& path)
+static bool chooseSpeeds(const std::string& dir, const std::string& path)
 {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     char name[] = "ransomrun";
@@ -316,12 +317,12 @@ static void chooseSpeedsAndExit(const std::string& dir, const std::string& path)
     std::remove(path.c_str());
     rmdir((dir + "/ransomrun").c_str());
     rmdir(dir.c_str());
-    std::exit(kept && gameSpeed() == 75 ? 0 : 1);
+    return kept && gameSpeed() == 75;
 }
 
 TEST_F(SettingsFile, AGameSpeedChosenInTheGameIsKept)
 {
-    EXPECT_EXIT(chooseSpeedsAndExit(dir, path), testing::ExitedWithCode(0), "");
+    expectTrueInChild([&] { return chooseSpeeds(dir, path); });
 }
 
 // A file that is there but cannot be read is the player's, whatever it

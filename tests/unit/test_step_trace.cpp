@@ -18,7 +18,6 @@
 #include "StepRunner.h"
 #include "game_child.h"
 #include "shell/main.h"
-#include "scratch_directory.h"
 
 namespace {
 
@@ -122,19 +121,11 @@ std::string readFile(const std::string& path)
 
 TEST(StepTrace, AMenuWalkAndARaceGoStepByStepAsBeforeTheInputLayer)
 {
-    ScratchDirectory dir{"ransom-trace-", "RANSOM_TRACE_DIR"};
-    std::string results = dir.path() + "/digests.txt";
-    EXPECT_EXIT(
-        {
-            FILE* out = startGameInChild(dir.path(), results.c_str());
-            Trace trace(out);
-            menuWalk(trace);
-            race(trace);
-            std::fclose(out);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-    std::string got = readFile(results);
+    std::string got = gameResultsFromChild([](FILE* out) {
+        Trace trace(out);
+        menuWalk(trace);
+        race(trace);
+    });
     const char* writeTo = std::getenv("RANSOM_TRACE_OUT");
     if (writeTo) {
         std::ofstream(writeTo) << got;

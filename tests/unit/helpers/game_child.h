@@ -1,16 +1,22 @@
-// The game started headless in a death test's child, over links to the built
-// game's files in a scratch directory, with a results file that the test
-// reads once the child has exited. Races and long plays run this way, so the
-// real datafile and the levels' animations stay out of the other tests.
+// The game run in a child process: a death test's child, which is a fresh
+// run of the test binary up to the test's call. Races and long plays run
+// this way, so the real datafile and the levels' animations stay out of the
+// other tests, and code that must have a process of its own (a start from
+// the command line, a whole play-through) leaves the test's alone.
 #ifndef GAME_CHILD_H
 #define GAME_CHILD_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
-// The step runner started in dir and results opened for writing there; the
-// child exits with status 2 when the game cannot start, 3 when the file
-// cannot be made.
-FILE* startGameInChild(const std::string& dir, const char* results);
+// The game started headless in a scratch directory over links to the
+// built game's files, where play runs and writes its results to out. The
+// test expects the child to end with status 0 and gets the results' text.
+std::string gameResultsFromChild(const std::function<void(FILE* out)>& play);
+
+// Expects work, run in a child, to return true (what it prints on stderr
+// shows when it does not).
+void expectTrueInChild(const std::function<bool()>& work);
 
 #endif

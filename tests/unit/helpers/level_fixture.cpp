@@ -1,5 +1,25 @@
 #include "level_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include "files/LevelCode.h"
+
+void paintSymbols(BITMAP* picture, int top, std::initializer_list<const char*> rows, int left)
+{
+    int y = top;
+    for (const char* row : rows) {
+        for (int x = left; *row; x++, row++) {
+            const LevelCode* code = levelCodeOfSymbol(*row);
+            if (!code) {
+                ADD_FAILURE() << "no level code has the symbol '" << *row << "'";
+                continue;
+            }
+            putpixel(picture, x, y, makecol(code->r, code->g, code->b));
+        }
+        y++;
+    }
+}
+
 TestLevel::TestLevel() : picture(create_bitmap(400, 20))
 {
     clear_to_color(picture, makecol(255, 255, 255));
@@ -8,6 +28,11 @@ TestLevel::TestLevel() : picture(create_bitmap(400, 20))
 TestLevel::~TestLevel()
 {
     destroy_bitmap(picture);
+}
+
+void TestLevel::rows(int top, std::initializer_list<const char*> symbols, int left)
+{
+    paintSymbols(picture, top, symbols, left);
 }
 
 void TestLevel::cloud(int column, int row)
