@@ -102,6 +102,20 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// What the game makes of each loaded frame: a copy and a mirrored copy.
+void makeBareFrames(DATAFILE* data, std::vector<BITMAP*>& made)
+{
+    for (int f = 0; f < FRAMES; f++) {
+        BITMAP* source = static_cast<BITMAP*>(data[f].dat);
+        BITMAP* copy = create_bitmap(source->w, source->h);
+        BITMAP* mirrored = create_bitmap(source->w, source->h);
+        blit(source, copy, 0, 0, 0, 0, source->w, source->h);
+        clear_to_color(mirrored, bitmap_mask_color(mirrored));
+        draw_sprite_h_flip(mirrored, source, 0, 0);
+        made.push_back(copy);
+        made.push_back(mirrored);
+    }
+}
 
 // What a level load does, written directly against Allegro: the picture
 // read and scanned, every item's datafile loaded and its frames copied and
@@ -129,16 +143,7 @@ void bareLoad(const char* picture, int items)
     for (int i = 0; i < (items > 0 ? 1 : 0); i++) {
         DATAFILE* data = load_datafile(inDir("item.dat").c_str());
         liveData.push_back(data);
-        for (int f = 0; f < FRAMES; f++) {
-            BITMAP* source = static_cast<BITMAP*>(data[f].dat);
-            BITMAP* copy = create_bitmap(source->w, source->h);
-            BITMAP* mirrored = create_bitmap(source->w, source->h);
-            blit(source, copy, 0, 0, 0, 0, source->w, source->h);
-            clear_to_color(mirrored, bitmap_mask_color(mirrored));
-            draw_sprite_h_flip(mirrored, source, 0, 0);
-            liveCopies.push_back(copy);
-            liveCopies.push_back(mirrored);
-        }
+        makeBareFrames(data, liveCopies);
     }
     destroy_bitmap(level);
 }
@@ -186,16 +191,10 @@ void timeFileReaders()
         start = std::chrono::steady_clock::now();
         level = load_bitmap(picture.c_str(), nullptr);
         DATAFILE* data = load_datafile(frames.c_str());
-        for (int f = 0; f < FRAMES; f++) {
-            BITMAP* source = static_cast<BITMAP*>(data[f].dat);
-            BITMAP* copy = create_bitmap(source->w, source->h);
-            BITMAP* mirrored = create_bitmap(source->w, source->h);
-            blit(source, copy, 0, 0, 0, 0, source->w, source->h);
-            clear_to_color(mirrored, bitmap_mask_color(mirrored));
-            draw_sprite_h_flip(mirrored, source, 0, 0);
-            destroy_bitmap(copy);
-            destroy_bitmap(mirrored);
-        }
+        std::vector<BITMAP*> made;
+        makeBareFrames(data, made);
+        for (BITMAP* frame : made)
+            destroy_bitmap(frame);
         unload_datafile(data);
         destroy_bitmap(level);
         took = seconds(start);
