@@ -331,7 +331,7 @@ struct Budget {
 
 bool objectsIntact(PACKFILE* file, int depth, long* failedObject, Budget* budget);
 
-bool chunkIntact(DatafileLevel& level, long type, int depth, Budget* budget)
+bool chunkIntact(DatafileLevel& level, long type, int depth, Budget* budget, bool last)
 {
     PACKFILE* chunk = level.openObject();
     if (!chunk)
@@ -347,6 +347,11 @@ bool chunkIntact(DatafileLevel& level, long type, int depth, Budget* budget)
         intact = bitmapIntact(chunk, &w, &h);
     else if (intact)
         intact = payloadIntact(chunk, type, declared);
+    // A compressed chunk goes on giving bytes past its declared end, taken
+    // from what follows it; Allegro's loader and this walk would then read
+    // the objects after it from different places. Past the last object
+    // nothing more is read.
+    intact = intact && (last || chunk->normal.todo >= 0);
     if (intact && budget) {
         budget->add(sized, w, h, declared);
         intact = budget->fits;
@@ -374,7 +379,7 @@ bool objectsIntact(PACKFILE* file, int depth, long* failedObject, Budget* budget
         // An object typed as the end marker would hide the objects after it,
         // which would then never be released.
         if (level.atEnd() || static_cast<int>(level.type()) == DAT_END
-            || !chunkIntact(level, level.type(), depth, budget))
+            || !chunkIntact(level, level.type(), depth, budget, i == level.count() - 1))
             return false;
     }
     return true;

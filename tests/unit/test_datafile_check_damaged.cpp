@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,6 +208,18 @@ TEST_F(MainDatafileDamage, ARefusalNamesTheDamagedObject)
     EXPECT_EQ(mainDatafileVerdict(compact.substr(0, plus.payload + 5)),
               "Error loading data.dat: the file is damaged at object 6");
     EXPECT_EQ(mainDatafileVerdict("not a datafile"), "Error loading data.dat: the file is not an Allegro datafile");
+}
+
+// A compressed font whose glyphs need more bytes than its chunk declares,
+// with objects after it: Allegro's loader would take the bytes from those
+// objects and go on from another place than the check, to an object typed
+// as the end marker, whose loader is null. The fuzzer's find.
+TEST_F(MainDatafileDamage, ACompressedObjectReadPastItsEndIsRefused)
+{
+    std::ifstream in(OVERRUN_DATAFILE_PATH, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(mainDatafileVerdict(bytes), "Error loading data.dat: the file is damaged at object 1");
 }
 
 TEST_P(SpecialFiles, DataDatIsRefusedAsNotARegularFile)
