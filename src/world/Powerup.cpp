@@ -38,10 +38,7 @@ void Powerup::create(CAnim newAnim, int newX, int newY, int newKind)
         releaseFrames();
     anim = newAnim;
     ownsFrames = true;
-    x = newX;
-    y = newY;
-    kind = newKind;
-    active = true;
+    place(newX, newY, newKind);
 }
 
 void Powerup::createSharing(const CAnim& shared, int newX, int newY, int newKind)
@@ -50,6 +47,11 @@ void Powerup::createSharing(const CAnim& shared, int newX, int newY, int newKind
     if (!anim.return_frame(0) || anim.return_frame(0) != copy.return_frame(0))
         releaseFrames();
     anim = copy;
+    place(newX, newY, newKind);
+}
+
+void Powerup::place(int newX, int newY, int newKind)
+{
     x = newX;
     y = newY;
     kind = newKind;

@@ -41,6 +41,7 @@ public:
 
 private:
     void releaseFrames();
+    void place(int newX, int newY, int newKind);
 
     int x;
     int y;

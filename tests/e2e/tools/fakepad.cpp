@@ -35,6 +35,12 @@ F real(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// open's third argument is there only when it creates a file.
+mode_t modeArgument(int flags, va_list args)
+{
+    return (flags & O_CREAT) ? va_arg(args, mode_t) : 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -43,13 +49,10 @@ int open(const char* path, int flags, ...)
 {
     typedef int (*OpenFn)(const char*, int, ...);
     static OpenFn realOpen = real<OpenFn>("open");
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = modeArgument(flags, args);
+    va_end(args);
     if (!isPad(path))
         return realOpen(path, flags, mode);
     int fd = realOpen(fifo(), flags, mode);
@@ -60,13 +63,10 @@ int open(const char* path, int flags, ...)
 
 int open64(const char* path, int flags, ...)
 {
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = modeArgument(flags, args);
+    va_end(args);
     return open(path, flags, mode);
 }
 
