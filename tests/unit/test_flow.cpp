@@ -243,12 +243,7 @@ TEST_F(FlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
     EXPECT_FALSE(ingameMenu);
     EXPECT_FALSE(paused);
     EXPECT_FLOAT_EQ(pirateX(), 60.0f);
-    stepWith({});
-    stepWith({KEY_ESC});
-    stepWith({});
-    stepWith({KEY_DOWN});
-    stepWith({});
-    stepWith({KEY_ENTER});
+    chooseInGameMenuEntry(1);
     EXPECT_EQ(gameState, STATE_MENU);
     EXPECT_TRUE(ingameMenu);  // left as they were until the next level start
     EXPECT_TRUE(paused);

@@ -54,12 +54,7 @@ TEST_F(RetryKeyTest, RestartsTheLevelExactlyAsTheMenusRestartLevel)
     gameStart();
     gameState = STATE_RACE;
     letTheLeprechaunFinish();
-    stepWith({});
-    stepWith({KEY_ESC});
-    stepWith({});
-    stepWith({KEY_DOWN});
-    stepWith({});
-    stepWith({KEY_ENTER});
+    chooseInGameMenuEntry(1);
     Snapshot byMenu = snapshot();
 
     EXPECT_TRUE(byKey == byMenu);

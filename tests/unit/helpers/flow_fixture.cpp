@@ -37,6 +37,18 @@ void FlowTest::stepWith(std::initializer_list<int> keys)
     logicStep();
 }
 
+void FlowTest::chooseInGameMenuEntry(int downs)
+{
+    stepWith({});
+    stepWith({KEY_ESC});
+    for (int i = 0; i < downs; i++) {
+        stepWith({});
+        stepWith({KEY_DOWN});
+    }
+    stepWith({});
+    stepWith({KEY_ENTER});
+}
+
 void FlowTest::startLevelOneAlike()
 {
     curLevel = 1;

@@ -29,6 +29,9 @@ protected:
     void TearDown() override;
     // Holds exactly these keys for one logic step of the running game.
     void stepWith(std::initializer_list<int> keys);
+    // Opens the in-game menu with Esc, goes down that many entries and
+    // chooses with Enter, each key pressed anew after a step without it.
+    void chooseInGameMenuEntry(int downs);
     // Level 1 racing from the same start every time, random sequence
     // included, on cleared pages: a level start leaves the pirate's footing
     // as it was, so he is first put in the air once.
