@@ -265,16 +265,22 @@ bool settingsFromText(const char* text, int length, Settings* settings, std::str
     return sound;
 }
 
-std::string settingsPath()
+std::string configDirectory()
 {
     // The XDG base directory rules: a relative XDG_CONFIG_HOME is ignored.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/')
-        return std::string(config) + "/ransomrun/settings.cfg";
+        return config;
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
-        return std::string(home) + "/.config/ransomrun/settings.cfg";
+        return std::string(home) + "/.config";
     return "";
+}
+
+std::string settingsPath()
+{
+    std::string config = configDirectory();
+    return config.empty() ? "" : config + "/ransomrun/settings.cfg";
 }
 
 bool loadSettings(const std::string& path, Settings* settings, std::string* problem)

@@ -43,6 +43,10 @@ unsigned changedSettingKeys(const Settings& before, const Settings& after);
 // the defaults and the problem named. Allegro must be installed.
 bool settingsFromText(const char* text, int length, Settings* settings, std::string* problem);
 
+// The player's configuration directory ($XDG_CONFIG_HOME, else
+// ~/.config); empty when neither names an absolute directory.
+std::string configDirectory();
+
 // The settings file's path from the environment; empty when neither
 // XDG_CONFIG_HOME nor HOME names a directory.
 std::string settingsPath();

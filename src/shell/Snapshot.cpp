@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "shell/Input.h"
+#include "shell/Settings.h"
 #include "files/Records.h"
 #include "helpers/SafeFile.h"
 #include "shell/main.h"
@@ -59,11 +61,53 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The value of a user-dirs.dirs line: "$HOME/..." or "/...", quoted, with
+// shell escapes; anything else names no directory.
+std::string userDirValue(std::string quoted, const std::string& home)
+{
+    while (!quoted.empty() && std::isspace(static_cast<unsigned char>(quoted.back())))
+        quoted.pop_back();
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        return "";
+    std::string value;
+    for (size_t i = 1; i + 1 < quoted.size(); i++) {
+        if (quoted[i] == '\\' && i + 2 < quoted.size())
+            i++;
+        value += quoted[i];
+    }
+    const std::string homePrefix = "$HOME";
+    if (value.compare(0, homePrefix.size(), homePrefix) == 0) {
+        std::string rest = value.substr(homePrefix.size());
+        if (!rest.empty() && rest[0] != '/')
+            return "";
+        value = home + rest;
+    }
+    return value;
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string userPicturesDirectory()
+{
+    std::string config = configDirectory();
+    std::string text, problem;
+    if (config.empty() || readWholeFile(config + "/user-dirs.dirs", 64 * 1024, &text, &problem) != READ_DONE)
+        text.clear();
+    const char* home = std::getenv("HOME");
+    return picturesDirectory(std::getenv("XDG_PICTURES_DIR"), text, home ? home : "");
+}
+
 void takePicture(BITMAP* frame)
 {
     std::time_t now = std::time(nullptr);
     std::tm local = *std::localtime(&now);
-    std::string dir = snapshotDirectory(std::getenv("XDG_PICTURES_DIR"), gameDataDirectory());
+    std::string pictures = userPicturesDirectory();
+    std::string dir = snapshotDirectory(pictures.empty() ? nullptr : pictures.c_str(), gameDataDirectory());
     std::string path = dir.empty() ? "" : saveSnapshot(frame, dir, snapshotName(local, placeOnScreen()));
     char text[300];
     if (path.empty()) {
@@ -83,6 +127,31 @@ std::string snapshotDirectory(const char* picturesDir, const std::string& dataDi
     if (picturesDir && picturesDir[0] == '/' && isDirectory(picturesDir))
         return std::string(picturesDir) + "/Ransom Run";
     return dataDir;
+}
+
+std::string picturesDirectory(const char* fromEnvironment, const std::string& userDirs,
+                              const std::string& home)
+{
+    std::string found;
+    if (fromEnvironment && fromEnvironment[0] == '/') {
+        found = fromEnvironment;
+    } else {
+        const std::string key = "XDG_PICTURES_DIR=";
+        size_t start = 0;
+        while (start < userDirs.size()) {
+            size_t end = userDirs.find('\n', start);
+            if (end == std::string::npos)
+                end = userDirs.size();
+            std::string line = userDirs.substr(start, end - start);
+            size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line.compare(first, key.size(), key) == 0)
+                found = userDirValue(line.substr(first + key.size()), home);  // the last line counts
+            start = end + 1;
+        }
+    }
+    if (found.empty() || found[0] != '/' || withoutTrailingSlashes(found) == withoutTrailingSlashes(home))
+        return "";
+    return found;
 }
 
 std::string snapshotName(const std::tm& when, const std::string& place)

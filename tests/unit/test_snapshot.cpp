@@ -73,6 +73,30 @@ TEST(Snapshot, GoesToTheirPicturesDirectoryWhenItExistsElseToTheGamesData)
     EXPECT_EQ(snapshotDirectory(nullptr, ""), "");
 }
 
+TEST(Snapshot, ThePicturesDirectoryIsTheEnvironmentsElseTheOneXdgUserDirsKeeps)
+{
+    const std::string home = "/home/anne";
+    struct Case { const char* name; const char* environment; std::string userDirs; std::string where; };
+    const Case cases[] = {
+        {"the environment first", "/srv/shots", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/srv/shots"},
+        {"a relative environment is ignored", "shots", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/anne/Bilder"},
+        {"under home, among other folders",
+         nullptr, "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_PICTURES_DIR=\"$HOME/Images\"\r\nXDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/anne/Images"},
+        {"an absolute path with a shell escape", nullptr, "  XDG_PICTURES_DIR=\"/data/my \\\"best\\\" shots\"  \n",
+         "/data/my \"best\" shots"},
+        {"the last line counts", nullptr, "XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"/b\"", "/b"},
+        {"a folder switched off points at home", nullptr, "XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
+        {"unquoted", nullptr, "XDG_PICTURES_DIR=$HOME/Pictures\n", ""},
+        {"a relative path", nullptr, "XDG_PICTURES_DIR=\"Pictures\"\n", ""},
+        {"$HOMEWORK is not home", nullptr, "XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},
+        {"a longer name is another key", nullptr, "MY_XDG_PICTURES_DIR=\"/x\"\n", ""},
+        {"no file", nullptr, "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(picturesDirectory(c.environment, c.userDirs, home), c.where) << c.name;
+}
+
 TEST(Snapshot, NamesCarryTheDateTheTimeAndTheLevelAndNeverReplaceAnother)
 {
     std::tm when = {};
