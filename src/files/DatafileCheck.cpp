@@ -357,7 +357,7 @@ bool chunkIntact(DatafileLevel& level, long type, int depth, Budget* budget, boo
         intact = budget->fits;
     }
     PACKFILE* file = level.packfile();
-    return level.closeObject(chunk) == file && intact && !pack_ferror(file);
+    return level.closeObject(chunk) == file && level.objectUnpacksAlike() && intact && !pack_ferror(file);
 }
 
 // The count, then every object, each after its properties; failedObject is
@@ -469,7 +469,7 @@ Lookup lookUp(PACKFILE* file, const char* name, int depth, Budget* budget, DATAF
             else if (!objectsIntact(chunk, depth + 1, &ignored, budget))
                 found = LOOKUP_UNSAFE;
             level.closeObject(chunk);
-            return found;
+            return level.objectUnpacksAlike() ? found : LOOKUP_UNSAFE;
         } else if (!level.passObject(INT_MAX - 4)) {
             return LOOKUP_UNSAFE;
         }
@@ -525,6 +525,10 @@ void refuseUnreadable(FileState state)
 
 bool datafileIntact(DatafileBytes& bytes, const DatafileLimits* limits)
 {
+    if (!bytes.unpacksAlike()) {
+        refuse("the file is damaged before its first object");
+        return false;
+    }
     PACKFILE* file = bytes.open();
     if (!file || !datafileMagic(file)) {
         if (file)
@@ -577,6 +581,21 @@ DATAFILE* loadPlainDatafile(const char* path, const DatafileLimits* limits)
     return loadFrom(bytes, "");
 }
 
+// The name looked up in the bytes and the datafile found walked.
+Lookup lookUpWalking(DatafileBytes& bytes, const char* name, const DatafileLimits* limits)
+{
+    if (!bytes.unpacksAlike())
+        return LOOKUP_UNSAFE;
+    PACKFILE* outer = bytes.open();
+    Budget budget{limits};
+    Lookup found = LOOKUP_ABSENT;
+    if (outer && datafileMagic(outer))
+        found = lookUp(outer, name, 0, limits ? &budget : nullptr, nullptr);
+    if (outer)
+        pack_fclose(outer);
+    return found;
+}
+
 // Allegro opens "file.dat#name" as the datafile named by name inside
 // file.dat, and only when that fails as a file of that very name (absent).
 // A name starting with '#' looks inside the program itself, which holds no
@@ -603,12 +622,7 @@ DATAFILE* loadNamedDatafile(const char* path, const DatafileLimits* limits, bool
     }
     IntactFile file = fingerprint(bytes, name, limits);
     if (!knownIntact(file)) {
-        PACKFILE* outer = bytes.open();
-        Budget budget{limits};
-        Lookup found = outer && datafileMagic(outer)
-                           ? lookUp(outer, name, 0, limits ? &budget : nullptr, nullptr) : LOOKUP_ABSENT;
-        if (outer)
-            pack_fclose(outer);
+        Lookup found = lookUpWalking(bytes, name, limits);
         *absent = found == LOOKUP_ABSENT;
         if (found != LOOKUP_FOUND) {
             if (!*absent)

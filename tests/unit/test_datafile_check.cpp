@@ -390,6 +390,110 @@ TEST(DatafileLimitsCheck, ObjectsPastTheLimitsAreRefusedBeforeLoading)
     EXPECT_STREQ(datafileRefusal(), "the file holds more than may be loaded from it");
 }
 
+// Allegro's unpacker clears its ring buffer but for the last 18 bytes, where
+// it starts writing. A stream that copies one of those before writing it
+// unpacks to whatever the memory held, so Allegro's loader may read another
+// count or type than the check read. Allegro's packer never makes such a
+// stream; the check refuses one wherever it is: an object's chunk, the
+// chunk of a datafile looked up by name, a whole packed file.
+struct StreamCase {
+    const char* name;
+    std::string stream;
+    std::string unpacked;  // what Allegro unpacks; "" when refused
+};
+
+std::ostream& operator<<(std::ostream& out, const StreamCase& c)
+{
+    return out << c.name;
+}
+
+// Literal bytes: a flag byte before each eight.
+std::string lzssLiterals(const std::string& bytes)
+{
+    std::string stream;
+    for (size_t at = 0; at < bytes.size(); at += 8)
+        stream += '\xff' + bytes.substr(at, 8);
+    return stream;
+}
+
+const std::string EIGHTEEN = "abcdefghijklmnopqr";
+
+const StreamCase STREAM_CASES[] = {
+    {"a literal, then copied on from the byte just written", "\x01" "A\xee\xf0", "AAAA"},
+    {"zeros copied from the cleared part", std::string("\x00\x00\x00", 3), std::string(3, '\0')},
+    {"eighteen literals, then the ring's last byte", lzssLiterals(EIGHTEEN.substr(0, 16)) + "\x03qr\xff\xf0",
+     EIGHTEEN + "rrr"},
+    {"a byte copied before it is written", "\x0d" "A\xef\xf0" "BC", ""},
+    {"the ring's last byte copied first", std::string("\x00\xff\xf0\x00\x00", 5), ""},
+};
+
+class DatafileCompressedStreams : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(DatafileCompressedStreams, AreLoadedAsUnpackedOrRefusedWhenTheyReadUnwrittenBytes)
+{
+    const StreamCase& c = GetParam();
+    long size = static_cast<long>(c.unpacked.empty() ? 6 : c.unpacked.size());
+    std::string object = compressedObject("DATA", c.stream, size);
+    DATAFILE* loaded = loadBytes(datafileBytes({bitmapObject(2, 2), object, bitmapObject(3, 1)}));
+    if (c.unpacked.empty()) {
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_STREQ(datafileRefusal(), "the file is damaged at object 1");
+    } else {
+        ASSERT_NE(loaded, nullptr) << datafileRefusal();
+        EXPECT_EQ(std::string(static_cast<const char*>(loaded[1].dat), loaded[1].size), c.unpacked);
+        EXPECT_EQ(loaded[2].type, DAT_BITMAP);
+    }
+    if (loaded)
+        unload_datafile(loaded);
+
+    std::string outer = workDir() + "/streams.dat";
+    std::string frames = datafileObjects({bitmapObject(2, 2), object});
+    std::string bytes = datafileBytes({datafileObject("FILE", frames, "FRAMES")});
+    std::ofstream(outer, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    loaded = loadDatafileChecked((outer + "#FRAMES").c_str());
+    EXPECT_EQ(loaded != nullptr, !c.unpacked.empty()) << "looked up by name";
+    if (loaded)
+        unload_datafile(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, DatafileCompressedStreams, testing::ValuesIn(STREAM_CASES), CaseName());
+
+// A packed file: "slh!", then its stream from the magic "ALL." on; in the
+// damaged one the count's first byte is copied from the ring's last byte
+// before that is written.
+TEST(DatafileCompressedStreamsWhole, APackedFileReadingUnwrittenBytesIsRefused)
+{
+    std::string picture = bitmapObject(1, 1);
+    DATAFILE* loaded = loadBytes("slh!" + lzssLiterals("ALL." + bigEndian32(1) + picture));
+    ASSERT_NE(loaded, nullptr) << datafileRefusal();
+    EXPECT_EQ(loaded[0].type, DAT_BITMAP);
+    unload_datafile(loaded);
+    // Four literals, a copy of three bytes, three literals.
+    std::string start = "\xef" "ALL." "\xff\xf0" "\x01" + picture.substr(0, 2);
+    loaded = loadBytes("slh!" + start + lzssLiterals(picture.substr(2)));
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_STREQ(datafileRefusal(), "the file is damaged before its first object");
+    if (loaded)
+        unload_datafile(loaded);
+}
+
+// The fuzzer's find: one compressed datafile named FRAMES, whose count the
+// check read as 0 and Allegro's loader, with other bytes in its ring, as more;
+// it then read an object typed as the end marker and called a null loader.
+TEST(DatafileCompressedStreamsWhole, TheFuzzersNestedDatafileIsRefused)
+{
+    std::string bytes = readBytes(DATAFILE_CORPUS_DIR "/unwritten_ring_nested.dat");
+    ASSERT_FALSE(bytes.empty());
+    std::string path = workDir() + "/unwritten_ring.dat";
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    for (std::string name : {path, path + "#FRAMES"}) {
+        DATAFILE* loaded = loadDatafileChecked(name.c_str());
+        EXPECT_EQ(loaded, nullptr) << name;
+        if (loaded)
+            unload_datafile(loaded);
+    }
+}
+
 // What the refusal says: the file that is not there, the file that is no
 // datafile, the object that is damaged.
 TEST(DatafileRefusal, SaysWhatIsWrong)
