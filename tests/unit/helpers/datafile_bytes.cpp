@@ -65,6 +65,17 @@ std::string bitmapObject(int w, int h, const std::string& name)
     return datafileObject("BMP ", bitmapPayload(w, h), name);
 }
 
+std::string samplePayload(int bits, int channels, int frames)
+{
+    std::string pcm;
+    for (int i = 0; i < frames * channels; i++) {
+        int high = (i / 10) % 2 ? 200 : 56;
+        pcm += bits == 8 ? std::string(1, char(high)) : littleEndian16(high << 8);
+    }
+    return bigEndian16(channels == 2 ? -bits : bits) + bigEndian16(11025) + bigEndian32(static_cast<uint32_t>(frames))
+           + pcm;
+}
+
 // Allegro packs only into files: written packed, read back whole, its
 // magic left off.
 std::string lzssPacked(const std::string& bytes)

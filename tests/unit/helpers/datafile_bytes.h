@@ -50,4 +50,9 @@ std::string packedFile(const std::string& datafile);
 std::string bitmapPayload(int w, int h, char fill = '\x40');
 std::string bitmapObject(int w, int h, const std::string& name = "");
 
+// A sample's payload: 8 or 16 bits, one or two channels (stereo is a
+// negative depth), 11025 frames a second, the given number of frames of a
+// square wave; 16-bit values are little-endian.
+std::string samplePayload(int bits, int channels, int frames);
+
 #endif
