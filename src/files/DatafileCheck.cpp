@@ -372,7 +372,10 @@ bool objectsIntact(PACKFILE* file, int depth, long* failedObject, Budget* budget
         *failedObject = i;
         level.next();
         while (level.isProperty()) {
-            if (level.size() < 0 || level.size() > maxPropertySize || !level.skipProperty())
+            // A property typed as the end marker would end the object's list
+            // of properties: it, and those after it, would never be released.
+            if (level.size() < 0 || level.size() > maxPropertySize || static_cast<int>(level.type()) == DAT_END
+                || !level.skipProperty())
                 return false;
             level.next();
         }

@@ -242,6 +242,8 @@ const KindCase KIND_CASES[] = {
      DAT_RLE_SPRITE, false},
     {"RLE sprite of 12 bits", datafileObject("RLE ", bigEndian16(12) + rle32(4, 1, {{4}}).substr(2)), DAT_RLE_SPRITE,
      false},
+    {"bitmap with a property typed as the end marker", datafileProperty(std::string(4, '\xff'), "x") + bitmapObject(2, 2),
+     DAT_BITMAP, false},
     {"font of the old fixed layout cut short", datafileObject("FONT", fixedFont(8, 1)), DAT_FONT, false},
     {"font of the old proportional layout cut in a glyph", datafileObject("FONT", proportionalFont(3, 4)),
      DAT_FONT, false},
