@@ -152,11 +152,14 @@ bool sampleIntact(PACKFILE* chunk)
 
 // Ranges of glyphs: one-bit rows, or small bitmaps of the range's depth. The
 // glyph table is sized from the range's bounds before any glyph is read.
+// Allegro keeps the ranges of a font in one list and releases them all as
+// the kind of the last one: a font must not mix one-bit and coloured ranges.
 bool rangedFontIntact(PACKFILE* chunk)
 {
     long ranges;
     if (!readBigWord(chunk, &ranges) || ranges < 1 || ranges > maxFontRanges)
         return false;
+    bool firstMono = false;
     for (long r = 0; r < ranges; r++) {
         long depth = pack_getc(chunk);
         long begin = pack_mgetl(chunk);
@@ -164,6 +167,10 @@ bool rangedFontIntact(PACKFILE* chunk)
         if (pack_feof(chunk) || begin < 0 || end < begin || end - begin >= maxGlyphsInRange)
             return false;
         bool mono = depth == 1 || depth == 255;
+        if (r == 0)
+            firstMono = mono;
+        if (mono != firstMono)
+            return false;
         if (depth == 0)
             depth = 8;
         if (!mono && (depth == 255 || !knownDepth(depth)))

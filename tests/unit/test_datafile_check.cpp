@@ -206,6 +206,21 @@ std::string proportionalFont(int glyphs, size_t cut = 0)
     return font.substr(0, font.size() - cut);
 }
 
+// The layout of ranges: 0, the number of ranges, then each range's depth
+// (1 for one-bit glyphs), its first and last character and its one glyph
+// of 8 by 1 pixels.
+std::string rangedFont(const std::vector<int>& depths)
+{
+    std::string font = bigEndian16(0) + bigEndian16(static_cast<int>(depths.size()));
+    uint32_t character = 32;
+    for (int depth : depths) {
+        font += char(depth) + bigEndian32(character) + bigEndian32(character);
+        font += bigEndian16(8) + bigEndian16(1) + (depth == 1 ? std::string(1, '\x18') : std::string(8, '\x01'));
+        character++;
+    }
+    return font;
+}
+
 struct KindCase {
     const char* name;
     std::string object;
@@ -229,6 +244,8 @@ const KindCase KIND_CASES[] = {
     {"font of the old fixed layout, 8 rows", datafileObject("FONT", fixedFont(8)), DAT_FONT, true},
     {"font of the old fixed layout, 16 rows", datafileObject("FONT", fixedFont(16)), DAT_FONT, true},
     {"font of the old proportional layout", datafileObject("FONT", proportionalFont(3)), DAT_FONT, true},
+    {"font of one-bit ranges", datafileObject("FONT", rangedFont({1, 1})), DAT_FONT, true},
+    {"font of coloured ranges", datafileObject("FONT", rangedFont({8, 8})), DAT_FONT, true},
     {"nested datafile holding an RLE sprite",
      datafileObject("FILE", datafileObjects({datafileObject("RLE ", rle32(2, 1, {{2}}))})), DAT_FILE, true},
     {"RLE row longer than the sprite", datafileObject("RLE ", rle32(4, 2, {{3, -2}, {4}})), DAT_RLE_SPRITE, false},
@@ -244,6 +261,8 @@ const KindCase KIND_CASES[] = {
      false},
     {"bitmap with a property typed as the end marker", datafileProperty(std::string(4, '\xff'), "x") + bitmapObject(2, 2),
      DAT_BITMAP, false},
+    {"font of a one-bit range, then a coloured one", datafileObject("FONT", rangedFont({1, 8})), DAT_FONT, false},
+    {"font of a coloured range, then a one-bit one", datafileObject("FONT", rangedFont({8, 1})), DAT_FONT, false},
     {"font of the old fixed layout cut short", datafileObject("FONT", fixedFont(8, 1)), DAT_FONT, false},
     {"font of the old proportional layout cut in a glyph", datafileObject("FONT", proportionalFont(3, 4)),
      DAT_FONT, false},
