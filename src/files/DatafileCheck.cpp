@@ -152,11 +152,14 @@ bool sampleIntact(PACKFILE* chunk)
 
 // Ranges of glyphs: one-bit rows, or small bitmaps of the range's depth. The
 // glyph table is sized from the range's bounds before any glyph is read.
+// Allegro keeps the ranges of a font in one list and releases them all as
+// the kind of the last one: a font must not mix one-bit and coloured ranges.
 bool rangedFontIntact(PACKFILE* chunk)
 {
     long ranges;
     if (!readBigWord(chunk, &ranges) || ranges < 1 || ranges > maxFontRanges)
         return false;
+    bool firstMono = false;
     for (long r = 0; r < ranges; r++) {
         long depth = pack_getc(chunk);
         long begin = pack_mgetl(chunk);
@@ -164,6 +167,10 @@ bool rangedFontIntact(PACKFILE* chunk)
         if (pack_feof(chunk) || begin < 0 || end < begin || end - begin >= maxGlyphsInRange)
             return false;
         bool mono = depth == 1 || depth == 255;
+        if (r == 0)
+            firstMono = mono;
+        if (mono != firstMono)
+            return false;
         if (depth == 0)
             depth = 8;
         if (!mono && (depth == 255 || !knownDepth(depth)))
@@ -357,7 +364,7 @@ bool chunkIntact(DatafileLevel& level, long type, int depth, Budget* budget, boo
         intact = budget->fits;
     }
     PACKFILE* file = level.packfile();
-    return level.closeObject(chunk) == file && intact && !pack_ferror(file);
+    return level.closeObject(chunk) == file && level.objectUnpacksAlike() && intact && !pack_ferror(file);
 }
 
 // The count, then every object, each after its properties; failedObject is
@@ -372,7 +379,10 @@ bool objectsIntact(PACKFILE* file, int depth, long* failedObject, Budget* budget
         *failedObject = i;
         level.next();
         while (level.isProperty()) {
-            if (level.size() < 0 || level.size() > maxPropertySize || !level.skipProperty())
+            // A property typed as the end marker would end the object's list
+            // of properties: it, and those after it, would never be released.
+            if (level.size() < 0 || level.size() > maxPropertySize || static_cast<int>(level.type()) == DAT_END
+                || !level.skipProperty())
                 return false;
             level.next();
         }
@@ -469,7 +479,7 @@ Lookup lookUp(PACKFILE* file, const char* name, int depth, Budget* budget, DATAF
             else if (!objectsIntact(chunk, depth + 1, &ignored, budget))
                 found = LOOKUP_UNSAFE;
             level.closeObject(chunk);
-            return found;
+            return level.objectUnpacksAlike() ? found : LOOKUP_UNSAFE;
         } else if (!level.passObject(INT_MAX - 4)) {
             return LOOKUP_UNSAFE;
         }
@@ -525,6 +535,10 @@ void refuseUnreadable(FileState state)
 
 bool datafileIntact(DatafileBytes& bytes, const DatafileLimits* limits)
 {
+    if (!bytes.unpacksAlike()) {
+        refuse("the file is damaged before its first object");
+        return false;
+    }
     PACKFILE* file = bytes.open();
     if (!file || !datafileMagic(file)) {
         if (file)
@@ -577,6 +591,21 @@ DATAFILE* loadPlainDatafile(const char* path, const DatafileLimits* limits)
     return loadFrom(bytes, "");
 }
 
+// The name looked up in the bytes and the datafile found walked.
+Lookup lookUpWalking(DatafileBytes& bytes, const char* name, const DatafileLimits* limits)
+{
+    if (!bytes.unpacksAlike())
+        return LOOKUP_UNSAFE;
+    PACKFILE* outer = bytes.open();
+    Budget budget{limits};
+    Lookup found = LOOKUP_ABSENT;
+    if (outer && datafileMagic(outer))
+        found = lookUp(outer, name, 0, limits ? &budget : nullptr, nullptr);
+    if (outer)
+        pack_fclose(outer);
+    return found;
+}
+
 // Allegro opens "file.dat#name" as the datafile named by name inside
 // file.dat, and only when that fails as a file of that very name (absent).
 // A name starting with '#' looks inside the program itself, which holds no
@@ -603,12 +632,7 @@ DATAFILE* loadNamedDatafile(const char* path, const DatafileLimits* limits, bool
     }
     IntactFile file = fingerprint(bytes, name, limits);
     if (!knownIntact(file)) {
-        PACKFILE* outer = bytes.open();
-        Budget budget{limits};
-        Lookup found = outer && datafileMagic(outer)
-                           ? lookUp(outer, name, 0, limits ? &budget : nullptr, nullptr) : LOOKUP_ABSENT;
-        if (outer)
-            pack_fclose(outer);
+        Lookup found = lookUpWalking(bytes, name, limits);
         *absent = found == LOOKUP_ABSENT;
         if (found != LOOKUP_FOUND) {
             if (!*absent)

@@ -40,7 +40,75 @@ int unlinkedFile()
     return fd;
 }
 
+// Allegro's LZSS: a ring buffer of 4096 bytes, written from 4096 - 18 on,
+// matches of 3 to 18 bytes.
+const int ringSize = 4096;
+const int longestMatch = 18;
+const int shortestMatch = 3;
+
+// The next byte of a stream; false at its end.
+struct StreamReader {
+    const unsigned char* at;
+    const unsigned char* end;
+
+    bool next(int* value)
+    {
+        if (at == end)
+            return false;
+        *value = *at++;
+        return true;
+    }
+};
+
+// Allegro's pack_getc on a watched file: the byte, kept while the start is
+// not yet full.
+int watchedGetc(void* userdata)
+{
+    PACKFILE* file = static_cast<PACKFILE*>(userdata);
+    auto* watch = reinterpret_cast<DatafileLevel::StreamWatch*>(const_cast<PACKFILE_VTABLE*>(file->vtable));
+    int c = watch->plain->pf_getc(userdata);
+    if (c != EOF && watch->taken < static_cast<int>(sizeof watch->start))
+        watch->start[watch->taken++] = static_cast<unsigned char>(c);
+    return c;
+}
+
 } // namespace
+
+bool lzssReadsUnwritten(const unsigned char* stream, size_t size)
+{
+    // The ring is written in order from its first uncleared byte on: once
+    // that many bytes are out, every byte of it has been written.
+    const int firstUncleared = ringSize - longestMatch;
+    StreamReader in{stream, stream + size};
+    int written = 0;
+    unsigned flags = 0;
+    int c;
+    while (written < longestMatch) {
+        flags >>= 1;
+        if ((flags & 0x100) == 0) {
+            if (!in.next(&c))
+                return false;
+            flags = static_cast<unsigned>(c) | 0xff00;
+        }
+        if (flags & 1) {
+            if (!in.next(&c))
+                return false;
+            written++;
+            continue;
+        }
+        int low, high;
+        if (!in.next(&low) || !in.next(&high))
+            return false;
+        int from = low | (high & 0xf0) << 4;
+        int length = (high & 0x0f) + shortestMatch;
+        for (int k = 0; k < length && written < longestMatch; k++, written++) {
+            int slot = (from + k) & (ringSize - 1);
+            if (slot >= firstUncleared && slot - firstUncleared >= written)
+                return true;
+        }
+    }
+    return false;
+}
 
 DatafileBytes::~DatafileBytes()
 {
@@ -84,6 +152,16 @@ PACKFILE* DatafileBytes::open(const char* mode)
     if (!file)
         close(fd);
     return file;
+}
+
+bool DatafileBytes::unpacksAlike() const
+{
+    const std::string packed = {char(F_PACK_MAGIC >> 24), char(F_PACK_MAGIC >> 16), char(F_PACK_MAGIC >> 8),
+                                char(F_PACK_MAGIC)};
+    if (content.compare(0, packed.size(), packed) != 0)
+        return true;
+    const auto* stream = reinterpret_cast<const unsigned char*>(content.data()) + packed.size();
+    return !lzssReadsUnwritten(stream, content.size() - packed.size());
 }
 
 // The string hash of the library mixes every bit into the result.
@@ -137,12 +215,29 @@ bool DatafileLevel::passObject(long maxSize)
 
 PACKFILE* DatafileLevel::openObject()
 {
-    return pack_fopen_chunk(file, FALSE);
+    PACKFILE* chunk = pack_fopen_chunk(file, FALSE);
+    unpackedAlike = true;
+    watching = chunk && (chunk->normal.flags & PACKFILE_FLAG_PACK);
+    if (watching) {
+        watch.plain = file->vtable;
+        watch.table = *file->vtable;
+        watch.table.pf_getc = watchedGetc;
+        watch.taken = 0;
+        file->vtable = &watch.table;
+    }
+    return chunk;
 }
 
+// Closing reads whatever is left of the chunk, so the watch ends after it.
 PACKFILE* DatafileLevel::closeObject(PACKFILE* chunk)
 {
-    return pack_fclose_chunk(chunk);
+    PACKFILE* parent = pack_fclose_chunk(chunk);
+    if (watching) {
+        file->vtable = watch.plain;
+        watching = false;
+        unpackedAlike = !lzssReadsUnwritten(watch.start, static_cast<size_t>(watch.taken));
+    }
+    return parent;
 }
 
 DATAFILE* loadDatafileLevel(PACKFILE* file)

@@ -6,11 +6,20 @@
 // then properties and objects, each object's chunk passed over or opened;
 // and Allegro's own reader makes the DATAFILE of a level from the same
 // bytes (loadDatafileLevel), so what was checked is what is loaded.
+//
+// That holds only for bytes that unpack alike on every read. Allegro's
+// unpacker clears all of its ring buffer but the last 18 bytes, where it
+// starts writing: a compressed stream that copies one of those before
+// writing it unpacks to whatever the memory held, so the walk and Allegro's
+// loader may read different counts and types from it. Allegro's own packer
+// never makes such a stream; the walkers refuse it (unpacksAlike,
+// objectUnpacksAlike).
 #ifndef DATAFILEWALK_H
 #define DATAFILEWALK_H
 
 #include <allegro.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +41,9 @@ public:
     // are); null when they cannot be. One open at a time: close it before
     // the next.
     PACKFILE* open(const char* mode = F_READ_PACKED);
+    // False when the bytes are a packed file whose stream reads the
+    // unpacker's ring buffer where nothing was written yet.
+    bool unpacksAlike() const;
     // The bytes and a name hashed together.
     uint64_t hash(const std::string& name) const;
     uint64_t size() const { return content.size(); }
@@ -53,6 +65,8 @@ class DatafileLevel
 {
 public:
     explicit DatafileLevel(PACKFILE* file);  // reads the count
+    DatafileLevel(const DatafileLevel&) = delete;
+    DatafileLevel& operator=(const DatafileLevel&) = delete;
 
     long count() const { return objects; }
     bool atEnd() const { return pack_feof(file) != 0; }
@@ -76,16 +90,38 @@ public:
     // gives back the level's file (null when the chunk could not be closed).
     PACKFILE* openObject();
     PACKFILE* closeObject(PACKFILE* chunk);
+    // False when the object last closed was compressed and its stream read
+    // the unpacker's ring buffer where nothing was written yet.
+    bool objectUnpacksAlike() const { return unpackedAlike; }
     PACKFILE* packfile() const { return file; }
+
+    // The first bytes a compressed chunk takes from the level's file, caught
+    // on their way to Allegro's unpacker (which reads them one by one with
+    // pack_getc) by a table of the file's own functions with its getc
+    // wrapped; the table comes first, so the wrapper finds the watch from
+    // the file's table.
+    struct StreamWatch {
+        PACKFILE_VTABLE table;
+        const PACKFILE_VTABLE* plain;
+        unsigned char start[40];  // all that unpacks to the first 18 bytes
+        int taken;
+    };
 
 private:
     PACKFILE* file;
+    StreamWatch watch{};
+    bool watching = false;
+    bool unpackedAlike = true;
     long objects;
     bool property = false;
     bool typeEnded = false;
     long recordType = 0;
     long propertySize = 0;
 };
+
+// Whether an LZSS stream, unpacked as Allegro unpacks it, reads a byte of
+// the ring buffer that nothing has written yet.
+bool lzssReadsUnwritten(const unsigned char* stream, size_t size);
 
 // Allegro's own reader of a level of objects, from its count: what
 // load_datafile makes of a file after its magic, and of a nested datafile's

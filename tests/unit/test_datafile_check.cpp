@@ -1,79 +1,79 @@
-// Damaged datafiles must be refused, never crash the game: every truncation
-// and a few hundred bit flips of small datafiles in each compression mode.
+// DatafileCheck: datafiles walked before Allegro loads them. Small files
+// built byte by byte, unpacked, with each object compressed and packed
+// whole: every kind of object Allegro reads, intact and damaged, cut at
+// every length and with bits flipped; datafiles looked up by name inside
+// others; the caller's limits; compressed streams that unpack alike on every
+// read or not. Then the game's own main datafile damaged: cut short, bits
+// flipped in its headers and its fonts, sounds and tune, fields set to what
+// Allegro's own reader turns into a huge allocation or a write past a
+// sprite, objects added after the sixteen, and special files in its place:
+// the check must refuse it with a problem that names it, or the game must
+// start.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "files/DatafileCheck.h"
 #include "case_name.h"
-#include "helpers/datafile_bytes.h"
+#include "damaged_files.h"
+#include "datafile_bytes.h"
 #include "scratch_directory.h"
+#include "shell/main.h"
 
-static std::string workDir()
+namespace {
+
+std::string workDir()
 {
     static ScratchDirectory dir("ransom-datafiles-");
     return dir.path();
 }
 
-static void writeWave(const std::string& path, int channels = 1, int bits = 8)
+// The three ways Allegro's dat tool stores a file: unpacked (-c0), each
+// object compressed (-c1), the whole file packed (-c2).
+enum Packing { UNPACKED, OBJECTS_COMPRESSED, FILE_PACKED };
+
+struct PackingCase {
+    const char* name;
+    Packing packing;
+};
+
+std::ostream& operator<<(std::ostream& out, const PackingCase& c)
 {
-    std::vector<unsigned char> pcm(400);
-    for (size_t i = 0; i < pcm.size(); i++)
-        pcm[i] = (i / 10) % 2 ? 200 : 56;
-    auto le32 = [](unsigned v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](unsigned v) { return std::string{char(v), char(v >> 8)}; };
-    std::ofstream out(path, std::ios::binary);
-    out << "RIFF" << le32(36 + pcm.size()) << "WAVEfmt " << le32(16) << le16(1)
-        << le16(channels) << le32(11025) << le32(11025 * channels * bits / 8)
-        << le16(channels * bits / 8) << le16(bits) << "data" << le32(pcm.size());
-    out.write(reinterpret_cast<const char*>(pcm.data()), pcm.size());
+    return out << c.name;
 }
 
-// A picture, a sound and another picture, built by Allegro's own dat tool.
-static std::string buildDatafile(const char* compression)
+// A picture, a sound and another picture, named and laid out as dat lays
+// them out when told to leave its own notes out (-s1).
+std::string soundFile(Packing packing)
 {
-    std::string dir = workDir();
-    BITMAP* picture = create_bitmap(12, 7);
-    clear_to_color(picture, makecol(255, 0, 255));
-    save_bitmap((dir + "/a.bmp").c_str(), picture, nullptr);
-    save_bitmap((dir + "/c.bmp").c_str(), picture, nullptr);
-    destroy_bitmap(picture);
-    writeWave(dir + "/b.wav");
-    std::string file = dir + "/fixture" + compression + ".dat";
-    // Stripped of the grabber's notes, so the file ends with the sound picture.
-    std::string dat = std::string(" && dat ") + compression + " -s1 -bpp 32 -n0 " + file;
-    std::string command = "cd " + dir + " && rm -f " + file + dat + " -a -t BMP a.bmp" + dat +
-                          " -a -t SAMP b.wav" + dat + " -a -t BMP c.bmp >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return file;
+    auto object = [packing](const std::string& type, const std::string& payload, const std::string& name) {
+        return packing == OBJECTS_COMPRESSED ? packedObject(type, payload, name) : datafileObject(type, payload, name);
+    };
+    std::string file = datafileBytes({object("BMP ", bitmapPayload(12, 7), "A_BMP"),
+                                      object("SAMP", samplePayload(8, 1, 400), "B_WAV"),
+                                      object("BMP ", bitmapPayload(12, 7), "C_BMP")});
+    return packing == FILE_PACKED ? packedFile(file) : file;
 }
 
-static std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-static DATAFILE* loadBytes(const std::string& bytes)
+DATAFILE* loadBytes(const std::string& bytes)
 {
     std::string path = workDir() + "/damaged.dat";
     std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
     return loadDatafileChecked(path.c_str());
 }
 
-class DatafileCheck : public testing::TestWithParam<const char*> {};
+class DatafileCheck : public testing::TestWithParam<PackingCase> {};
 
 TEST_P(DatafileCheck, LoadsASoundFile)
 {
-    DATAFILE* loaded = loadDatafileChecked(buildDatafile(GetParam()).c_str());
-    ASSERT_NE(loaded, nullptr);
+    DATAFILE* loaded = loadBytes(soundFile(GetParam().packing));
+    ASSERT_NE(loaded, nullptr) << datafileRefusal();
     EXPECT_EQ(loaded[0].type, DAT_BITMAP);
     EXPECT_EQ(loaded[1].type, DAT_SAMPLE);
     EXPECT_EQ(loaded[2].type, DAT_BITMAP);
@@ -82,7 +82,7 @@ TEST_P(DatafileCheck, LoadsASoundFile)
 
 TEST_P(DatafileCheck, RefusesEveryTruncation)
 {
-    std::string bytes = readBytes(buildDatafile(GetParam()));
+    std::string bytes = soundFile(GetParam().packing);
     for (size_t length = 0; length < bytes.size(); length += length < 80 ? 1 : 11) {
         DATAFILE* loaded = loadBytes(bytes.substr(0, length));
         EXPECT_EQ(loaded, nullptr) << "truncated to " << length << " bytes";
@@ -95,7 +95,7 @@ TEST_P(DatafileCheck, RefusesEveryTruncation)
 // sound one at the same path and of the same size is still walked and refused.
 TEST_P(DatafileCheck, RefusesADamagedFileInPlaceOfASoundOne)
 {
-    std::string bytes = readBytes(buildDatafile(GetParam()));
+    std::string bytes = soundFile(GetParam().packing);
     for (int round = 0; round < 2; round++) {
         DATAFILE* loaded = loadBytes(bytes);
         ASSERT_NE(loaded, nullptr) << "round " << round;
@@ -108,7 +108,7 @@ TEST_P(DatafileCheck, RefusesADamagedFileInPlaceOfASoundOne)
 
 TEST_P(DatafileCheck, SurvivesFlippedBits)
 {
-    std::string bytes = readBytes(buildDatafile(GetParam()));
+    std::string bytes = soundFile(GetParam().packing);
     std::mt19937 random(7);
     for (int round = 0; round < 150; round++) {
         std::string damaged = bytes;
@@ -120,10 +120,9 @@ TEST_P(DatafileCheck, SurvivesFlippedBits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Compression, DatafileCheck, testing::Values("-c0", "-c1", "-c2"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string("c") + (info.param + 2);
-                         });
+const PackingCase PACKINGS[] = {{"c0", UNPACKED}, {"c1", OBJECTS_COMPRESSED}, {"c2", FILE_PACKED}};
+
+INSTANTIATE_TEST_SUITE_P(Compression, DatafileCheck, testing::ValuesIn(PACKINGS), CaseName());
 
 TEST(DatafileCheckMissing, MissingFileGivesNull)
 {
@@ -134,27 +133,20 @@ TEST(DatafileCheckMissing, MissingFileGivesNull)
 // would take the sample for a huge one and refuse a sound file.
 TEST(DatafileCheckSamples, StereoAndSixteenBitSamplesAreAccepted)
 {
-    std::string dir = workDir();
-    writeWave(dir + "/stereo8.wav", 2, 8);
-    writeWave(dir + "/stereo16.wav", 2, 16);
-    writeWave(dir + "/mono16.wav", 1, 16);
-    std::string file = dir + "/sounds.dat";
-    std::string command = "cd " + dir + " && rm -f " + file + " && dat -n0 -a -t SAMP " + file +
-                          " stereo8.wav stereo16.wav mono16.wav >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    DATAFILE* loaded = loadDatafileChecked(file.c_str());
-    ASSERT_NE(loaded, nullptr);
+    DATAFILE* loaded = loadBytes(datafileBytes({datafileObject("SAMP", samplePayload(8, 2, 200)),
+                                                datafileObject("SAMP", samplePayload(16, 2, 100)),
+                                                datafileObject("SAMP", samplePayload(16, 1, 200))}));
+    ASSERT_NE(loaded, nullptr) << datafileRefusal();
+    const unsigned lengths[] = {200, 100, 200};
     for (int i = 0; i < 3; i++) {
         ASSERT_EQ(loaded[i].type, DAT_SAMPLE) << i;
-        EXPECT_EQ(static_cast<SAMPLE*>(loaded[i].dat)->len, 400u / (i == 2 ? 2 : (i == 0 ? 2 : 4))) << i;
+        EXPECT_EQ(static_cast<SAMPLE*>(loaded[i].dat)->len, lengths[i]) << i;
     }
     EXPECT_TRUE(static_cast<SAMPLE*>(loaded[0].dat)->stereo);
     unload_datafile(loaded);
 }
 
 // ---- object kinds Allegro reads, in datafiles built byte by byte ----
-
-namespace {
 
 // Run-length rows of 32 bits: a count (negative skips), then that many
 // pixels, ending in the magenta marker; size is what the rows declare.
@@ -214,6 +206,21 @@ std::string proportionalFont(int glyphs, size_t cut = 0)
     return font.substr(0, font.size() - cut);
 }
 
+// The layout of ranges: 0, the number of ranges, then each range's depth
+// (1 for one-bit glyphs), its first and last character and its one glyph
+// of 8 by 1 pixels.
+std::string rangedFont(const std::vector<int>& depths)
+{
+    std::string font = bigEndian16(0) + bigEndian16(static_cast<int>(depths.size()));
+    uint32_t character = 32;
+    for (int depth : depths) {
+        font += char(depth) + bigEndian32(character) + bigEndian32(character);
+        font += bigEndian16(8) + bigEndian16(1) + (depth == 1 ? std::string(1, '\x18') : std::string(8, '\x01'));
+        character++;
+    }
+    return font;
+}
+
 struct KindCase {
     const char* name;
     std::string object;
@@ -237,6 +244,8 @@ const KindCase KIND_CASES[] = {
     {"font of the old fixed layout, 8 rows", datafileObject("FONT", fixedFont(8)), DAT_FONT, true},
     {"font of the old fixed layout, 16 rows", datafileObject("FONT", fixedFont(16)), DAT_FONT, true},
     {"font of the old proportional layout", datafileObject("FONT", proportionalFont(3)), DAT_FONT, true},
+    {"font of one-bit ranges", datafileObject("FONT", rangedFont({1, 1})), DAT_FONT, true},
+    {"font of coloured ranges", datafileObject("FONT", rangedFont({8, 8})), DAT_FONT, true},
     {"nested datafile holding an RLE sprite",
      datafileObject("FILE", datafileObjects({datafileObject("RLE ", rle32(2, 1, {{2}}))})), DAT_FILE, true},
     {"RLE row longer than the sprite", datafileObject("RLE ", rle32(4, 2, {{3, -2}, {4}})), DAT_RLE_SPRITE, false},
@@ -250,6 +259,10 @@ const KindCase KIND_CASES[] = {
      DAT_RLE_SPRITE, false},
     {"RLE sprite of 12 bits", datafileObject("RLE ", bigEndian16(12) + rle32(4, 1, {{4}}).substr(2)), DAT_RLE_SPRITE,
      false},
+    {"bitmap with a property typed as the end marker", datafileProperty(std::string(4, '\xff'), "x") + bitmapObject(2, 2),
+     DAT_BITMAP, false},
+    {"font of a one-bit range, then a coloured one", datafileObject("FONT", rangedFont({1, 8})), DAT_FONT, false},
+    {"font of a coloured range, then a one-bit one", datafileObject("FONT", rangedFont({8, 1})), DAT_FONT, false},
     {"font of the old fixed layout cut short", datafileObject("FONT", fixedFont(8, 1)), DAT_FONT, false},
     {"font of the old proportional layout cut in a glyph", datafileObject("FONT", proportionalFont(3, 4)),
      DAT_FONT, false},
@@ -390,6 +403,110 @@ TEST(DatafileLimitsCheck, ObjectsPastTheLimitsAreRefusedBeforeLoading)
     EXPECT_STREQ(datafileRefusal(), "the file holds more than may be loaded from it");
 }
 
+// Allegro's unpacker clears its ring buffer but for the last 18 bytes, where
+// it starts writing. A stream that copies one of those before writing it
+// unpacks to whatever the memory held, so Allegro's loader may read another
+// count or type than the check read. Allegro's packer never makes such a
+// stream; the check refuses one wherever it is: an object's chunk, the
+// chunk of a datafile looked up by name, a whole packed file.
+struct StreamCase {
+    const char* name;
+    std::string stream;
+    std::string unpacked;  // what Allegro unpacks; "" when refused
+};
+
+std::ostream& operator<<(std::ostream& out, const StreamCase& c)
+{
+    return out << c.name;
+}
+
+// Literal bytes: a flag byte before each eight.
+std::string lzssLiterals(const std::string& bytes)
+{
+    std::string stream;
+    for (size_t at = 0; at < bytes.size(); at += 8)
+        stream += '\xff' + bytes.substr(at, 8);
+    return stream;
+}
+
+const std::string EIGHTEEN = "abcdefghijklmnopqr";
+
+const StreamCase STREAM_CASES[] = {
+    {"a literal, then copied on from the byte just written", "\x01" "A\xee\xf0", "AAAA"},
+    {"zeros copied from the cleared part", std::string("\x00\x00\x00", 3), std::string(3, '\0')},
+    {"eighteen literals, then the ring's last byte", lzssLiterals(EIGHTEEN.substr(0, 16)) + "\x03qr\xff\xf0",
+     EIGHTEEN + "rrr"},
+    {"a byte copied before it is written", "\x0d" "A\xef\xf0" "BC", ""},
+    {"the ring's last byte copied first", std::string("\x00\xff\xf0\x00\x00", 5), ""},
+};
+
+class DatafileCompressedStreams : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(DatafileCompressedStreams, AreLoadedAsUnpackedOrRefusedWhenTheyReadUnwrittenBytes)
+{
+    const StreamCase& c = GetParam();
+    long size = static_cast<long>(c.unpacked.empty() ? 6 : c.unpacked.size());
+    std::string object = compressedObject("DATA", c.stream, size);
+    DATAFILE* loaded = loadBytes(datafileBytes({bitmapObject(2, 2), object, bitmapObject(3, 1)}));
+    if (c.unpacked.empty()) {
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_STREQ(datafileRefusal(), "the file is damaged at object 1");
+    } else {
+        ASSERT_NE(loaded, nullptr) << datafileRefusal();
+        EXPECT_EQ(std::string(static_cast<const char*>(loaded[1].dat), loaded[1].size), c.unpacked);
+        EXPECT_EQ(loaded[2].type, DAT_BITMAP);
+    }
+    if (loaded)
+        unload_datafile(loaded);
+
+    std::string outer = workDir() + "/streams.dat";
+    std::string frames = datafileObjects({bitmapObject(2, 2), object});
+    std::string bytes = datafileBytes({datafileObject("FILE", frames, "FRAMES")});
+    std::ofstream(outer, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    loaded = loadDatafileChecked((outer + "#FRAMES").c_str());
+    EXPECT_EQ(loaded != nullptr, !c.unpacked.empty()) << "looked up by name";
+    if (loaded)
+        unload_datafile(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, DatafileCompressedStreams, testing::ValuesIn(STREAM_CASES), CaseName());
+
+// A packed file: "slh!", then its stream from the magic "ALL." on; in the
+// damaged one the count's first byte is copied from the ring's last byte
+// before that is written.
+TEST(DatafileCompressedStreamsWhole, APackedFileReadingUnwrittenBytesIsRefused)
+{
+    std::string picture = bitmapObject(1, 1);
+    DATAFILE* loaded = loadBytes("slh!" + lzssLiterals("ALL." + bigEndian32(1) + picture));
+    ASSERT_NE(loaded, nullptr) << datafileRefusal();
+    EXPECT_EQ(loaded[0].type, DAT_BITMAP);
+    unload_datafile(loaded);
+    // Four literals, a copy of three bytes, three literals.
+    std::string start = "\xef" "ALL." "\xff\xf0" "\x01" + picture.substr(0, 2);
+    loaded = loadBytes("slh!" + start + lzssLiterals(picture.substr(2)));
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_STREQ(datafileRefusal(), "the file is damaged before its first object");
+    if (loaded)
+        unload_datafile(loaded);
+}
+
+// The fuzzer's find: one compressed datafile named FRAMES, whose count the
+// check read as 0 and Allegro's loader, with other bytes in its ring, as more;
+// it then read an object typed as the end marker and called a null loader.
+TEST(DatafileCompressedStreamsWhole, TheFuzzersNestedDatafileIsRefused)
+{
+    std::string bytes = readBytes(DATAFILE_CORPUS_DIR "/unwritten_ring_nested.dat");
+    ASSERT_FALSE(bytes.empty());
+    std::string path = workDir() + "/unwritten_ring.dat";
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    for (std::string name : {path, path + "#FRAMES"}) {
+        DATAFILE* loaded = loadDatafileChecked(name.c_str());
+        EXPECT_EQ(loaded, nullptr) << name;
+        if (loaded)
+            unload_datafile(loaded);
+    }
+}
+
 // What the refusal says: the file that is not there, the file that is no
 // datafile, the object that is damaged.
 TEST(DatafileRefusal, SaysWhatIsWrong)
@@ -403,6 +520,218 @@ TEST(DatafileRefusal, SaysWhatIsWrong)
     EXPECT_STREQ(datafileRefusal(), "the file is damaged at object 2");
     EXPECT_EQ(loadDatafileChecked(workDir().c_str()), nullptr);
     EXPECT_STREQ(datafileRefusal(), "the file is not a regular file");
+}
+
+// ---- the game's main datafile damaged ----
+
+// Loads as the game does: the checked reader, then the check of the sixteen
+// objects. Returns the problem, "" when the game would start.
+std::string mainDatafileVerdict(const Bytes& bytes)
+{
+    DATAFILE* data = loadDatafileChecked(writeBytes("data.dat", bytes).c_str());
+    std::string problem = mainDatafileProblem(data, datafileRefusal());
+    if (data)
+        unload_datafile(data);
+    return problem;
+}
+
+// The built file with its large pictures (the level backgrounds and the menu)
+// shrunk to 2 by 2, so hundreds of damaged copies load in moments; every
+// other object is the real one.
+Bytes withSmallPictures(const Bytes& whole, const std::vector<ObjectSpan>& spans)
+{
+    Bytes compact = whole.substr(0, 12);
+    const Bytes smallPicture = bitmapPayload(2, 2, '\x7f');
+    for (const ObjectSpan& span : spans) {
+        if (span.end - span.payload <= 100000) {
+            compact += whole.substr(span.start, span.end - span.start);
+            continue;
+        }
+        compact += whole.substr(span.start, span.payload - 12 - span.start) + datafileObject("BMP ", smallPicture);
+    }
+    return compact;
+}
+
+class MainDatafileDamage : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        whole = readBytes(gamePath("data.dat"));
+        spans = objectSpans(whole);
+        compact = withSmallPictures(whole, spans);
+        compactSpans = objectSpans(compact);
+    }
+    static Bytes whole, compact;
+    static std::vector<ObjectSpan> spans, compactSpans;
+};
+Bytes MainDatafileDamage::whole;
+Bytes MainDatafileDamage::compact;
+std::vector<ObjectSpan> MainDatafileDamage::spans;
+std::vector<ObjectSpan> MainDatafileDamage::compactSpans;
+
+bool namesAProblem(const std::string& verdict)
+{
+    return verdict.rfind("Error loading data.dat: ", 0) == 0;
+}
+
+TEST_F(MainDatafileDamage, TheBuiltFileAndItsSmallCopyAreReadAsSixteenObjects)
+{
+    ASSERT_EQ(spans.size(), 16u);
+    EXPECT_EQ(spans.back().end, whole.size());
+    EXPECT_EQ(mainDatafileVerdict(whole), "");
+    ASSERT_EQ(compactSpans.size(), 16u);
+    EXPECT_LT(compact.size(), whole.size() / 20);
+    EXPECT_EQ(mainDatafileVerdict(compact), "");
+}
+
+TEST_F(MainDatafileDamage, EveryCutIsRefusedWithAProblem)
+{
+    std::mt19937 random(11);
+    std::vector<size_t> lengths = cutLengths(whole.size(), 24, 10, &random);
+    for (const ObjectSpan& span : spans) {
+        lengths.push_back(span.start);
+        lengths.push_back(span.payload - 1);
+        lengths.push_back(span.payload + 5);
+    }
+    for (size_t length : lengths)
+        EXPECT_TRUE(namesAProblem(mainDatafileVerdict(whole.substr(0, length)))) << "cut to " << length;
+}
+
+// Flips in every object's headers: its properties, type, chunk sizes and the
+// first fields of its payload (sizes, depths, lengths, glyph ranges). Most
+// run on the small copy, a few on the real pictures.
+TEST_F(MainDatafileDamage, HeaderFlipsAreRefusedWithAProblemOrGiveSixteenTypedObjects)
+{
+    std::mt19937 random(12);
+    int refused = 0;
+    for (int copy = 0; copy < 2; copy++) {
+        const Bytes& bytes = copy == 0 ? compact : whole;
+        for (const ObjectSpan& span : copy == 0 ? compactSpans : spans) {
+            for (int round = 0; round < (copy == 0 ? 12 : 1); round++) {
+                std::string verdict = mainDatafileVerdict(flipped(bytes, span.start, span.payload + 24, &random));
+                EXPECT_TRUE(verdict.empty() || namesAProblem(verdict)) << verdict;
+                refused += verdict.empty() ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// Fonts are glyph headers throughout, samples and the tune lengths and
+// events: flips anywhere in them.
+TEST_F(MainDatafileDamage, FlipsInsideFontsSoundsAndTheTuneNeverCrash)
+{
+    std::mt19937 random(13);
+    for (const ObjectSpan& span : compactSpans) {
+        if (span.type == "BMP ")
+            continue;
+        for (int round = 0; round < 12; round++) {
+            std::string verdict = mainDatafileVerdict(flipped(compact, span.payload, span.end, &random));
+            EXPECT_TRUE(verdict.empty() || namesAProblem(verdict)) << verdict;
+        }
+    }
+}
+
+// Fields whose damage Allegro's own reader turns into a huge allocation, a
+// write past a sprite or a lost object, each set in the small copy.
+struct FieldDamage {
+    const char* name;
+    int object;
+    long at;  // from the payload's start; negative reaches into the chunk header
+    std::string bytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const FieldDamage& c)
+{
+    return out << c.name;
+}
+
+const FieldDamage FIELD_DAMAGE[] = {
+    {"font range of two billion glyphs", 3, 9, bigEndian32(0x7fffff00)},
+    {"font range ending before it begins", 3, 9, bigEndian32(0x10)},
+    {"font of 65535 ranges", 3, 2, std::string("\xff\xff", 2)},
+    {"font in the old proportional layout", 3, 0, std::string("\xff\xff", 2)},
+    {"font glyph of colour depth 3", 3, 4, std::string("\x03", 1)},
+    {"tune track of two billion bytes", 9, 2, bigEndian32(0x7fffffff)},
+    {"sample of 12 bits", 0, 0, std::string("\x00\x0c", 2)},
+    {"sample of a billion frames", 0, 4, bigEndian32(0x40000000)},
+    {"bitmap of depth 9", 6, 0, std::string("\x00\x09", 2)},
+    {"bitmap retyped as a run-length sprite", 6, -12, "RLE "},
+    {"bitmap retyped as a compiled sprite", 6, -12, "CMP "},
+    {"object typed as the end marker", 6, -12, bigEndian32(0xffffffff)},
+    {"raw block of a billion bytes", 2, -12, "DATA" + bigEndian32(0x40000000) + bigEndian32(0x40000000)},
+    {"chunk of a negative size", 2, -8, bigEndian32(0x80000000) + bigEndian32(0x80000000)},
+};
+
+class MainDatafileField : public MainDatafileDamage, public testing::WithParamInterface<FieldDamage> {};
+
+TEST_P(MainDatafileField, IsRefusedWithAProblem)
+{
+    const FieldDamage& c = GetParam();
+    const ObjectSpan& span = compactSpans[c.object];
+    Bytes damaged = compact;
+    damaged.replace(span.payload + c.at, c.bytes.size(), c.bytes);
+    EXPECT_TRUE(namesAProblem(mainDatafileVerdict(damaged)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, MainDatafileField, testing::ValuesIn(FIELD_DAMAGE),
+                         CaseName());
+
+// A damaged pixel is still a picture: the game starts.
+TEST_F(MainDatafileDamage, FlippedPixelsAreAccepted)
+{
+    std::mt19937 random(14);
+    for (const ObjectSpan& span : compactSpans) {
+        if (span.type != "BMP ")
+            continue;
+        EXPECT_EQ(mainDatafileVerdict(flipped(compact, span.payload + 6, span.end, &random)), "");
+    }
+    const ObjectSpan& menu = spans.back();
+    EXPECT_EQ(mainDatafileVerdict(flipped(whole, menu.payload + 6, menu.end, &random)), "");
+}
+
+// Objects the game does not use, of kinds Allegro reads, after the sixteen:
+// the game starts.
+Bytes fixedFontObject()
+{
+    return datafileObject("FONT", fixedFont(8));
+}
+
+TEST_F(MainDatafileDamage, ObjectsAfterTheSixteenOfKindsAllegroReadsAreAccepted)
+{
+    EXPECT_EQ(mainDatafileVerdict(withObjectAdded(compact, rleSpriteObject())), "");
+    EXPECT_EQ(mainDatafileVerdict(withObjectAdded(compact, fixedFontObject())), "");
+}
+
+// A file that is there is never called missing: a cut names the object.
+TEST_F(MainDatafileDamage, ARefusalNamesTheDamagedObject)
+{
+    const ObjectSpan& plus = compactSpans[BMP_PLUS];
+    EXPECT_EQ(mainDatafileVerdict(compact.substr(0, plus.payload + 5)),
+              "Error loading data.dat: the file is damaged at object 6");
+    EXPECT_EQ(mainDatafileVerdict("not a datafile"), "Error loading data.dat: the file is not an Allegro datafile");
+}
+
+// A compressed font whose glyphs need more bytes than its chunk declares,
+// with objects after it: Allegro's loader would take the bytes from those
+// objects and go on from another place than the check, to an object typed
+// as the end marker, whose loader is null. The fuzzer's find.
+TEST_F(MainDatafileDamage, ACompressedObjectReadPastItsEndIsRefused)
+{
+    Bytes bytes = readBytes(DATAFILE_CORPUS_DIR "/overrun_packed_font.dat");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(mainDatafileVerdict(bytes), "Error loading data.dat: the file is damaged at object 1");
+}
+
+TEST_P(SpecialFiles, DataDatIsRefusedAsNotARegularFile)
+{
+    std::string path = makeSpecial(GetParam(), "special_data.dat");
+    EXPECT_EQ(verdictInChild([&] {
+                  DATAFILE* data = loadDatafileChecked(path.c_str());
+                  return !data && std::string(mainDatafileProblem(data, datafileRefusal()))
+                                      == "Error loading data.dat: the file is not a regular file";
+              }),
+              0);
 }
 
 } // namespace
