@@ -244,7 +244,7 @@ TEST_F(ActorTest, TheMessageShowsForThirtyNineStepsInTheCurrentLanguage)
 TEST_F(ActorTest, ALongPhraseIsCutToTheMessageBuffer)
 {
     std::string longPhrase(149, 'x');
-    std::strcpy(english[4], longPhrase.c_str());
+    std::strcpy(english[PHRASE_SPEED_BOOST], longPhrase.c_str());
     addItems(1, 1);
     step();
     EXPECT_EQ(std::string(pirate.retMessage()), longPhrase.substr(0, 79));
