@@ -89,6 +89,7 @@ TEST_F(ObjectTest, EveryKindActsOnlyBetweenItsCreateAndItsInit)
         },
         [](Lep& l) { l.move(); }, [](Lep& l) { return l.retX(); });
     EXPECT_FALSE(leprechaun.checkFinished(&curMap)) << "past the finish, yet not created";
+    leprechaun.retAnim().destroy();  // frames are kept for the game's whole run, not a test's
 
     std::unique_ptr<Actor> pirate(new Actor);
     TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
@@ -105,6 +106,7 @@ TEST_F(ObjectTest, EveryKindActsOnlyBetweenItsCreateAndItsInit)
         },
         [](Actor& a) { return a.retPos().retYAsPos() * 1000 + a.retPos().retXAsPos(); });
     EXPECT_FALSE(pirate->checkFinished(&curMap)) << "past the finish, yet not created";
+    pirate->retAnim().destroy();
 
     Powerup item;
     std::string itemAnim = makeAnim("object_item.anm", 2, 1, makeFramesOfWidths("object_item", {30, 40}), 0, 1);
