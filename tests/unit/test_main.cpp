@@ -186,12 +186,6 @@ TEST_F(TimingTest, IntegerDeadlineMatchesTheFloatOneWhileFloatsHoldIt)
 // The main loop driven by a stand-in for Allegro's timer: a thread that
 // advances msec faster than real time, so the loop's own rules, not the
 // clock, decide what it counts.
-#include <atomic>
-#include <climits>
-#include <thread>
-
-#include "shell/Desktop.h"
-#include "shell_fixture.h"
 
 class MainLoopTest : public ShellTest {
 protected:
@@ -878,16 +872,6 @@ TEST_F(PowerSavingTest, PlaysTheSameRaceStepByStepAsTheSpinningLoop)
 // to the victory screen and back, over four small levels in a fresh working
 // directory. It runs in a process of its own, so the log it writes is its
 // own and the screens' latches start as the game's do.
-#include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <string>
-#include <sys/stat.h>
-
-#include "StepRunner.h"
-#include "flow_fixture.h"
-#include "game_child.h"
 
 namespace {
 
