@@ -4,6 +4,7 @@
 #include "level_fixture.h"
 #include "anim_fixture.h"
 #include "shell_fixture.h"
+#include "game_data.h"
 
 // A pirate of the game's size and attributes over a small level, stepped
 // the way the logic step does: forces, keys, motion.
@@ -243,7 +244,7 @@ TEST_F(ActorTest, TheMessageShowsForThirtyNineStepsInTheCurrentLanguage)
 TEST_F(ActorTest, ALongPhraseIsCutToTheMessageBuffer)
 {
     std::string longPhrase(149, 'x');
-    std::strcpy(english[4], longPhrase.c_str());
+    std::strcpy(english[PHRASE_SPEED_BOOST], longPhrase.c_str());
     addItems(1, 1);
     step();
     EXPECT_EQ(std::string(pirate.retMessage()), longPhrase.substr(0, 79));
@@ -359,4 +360,28 @@ TEST_F(ActorTest, TheSpriteSitsOnTheBoxCornerAndMirrorsWhenFacingLeft)
         EXPECT_EQ(pixel(150, 130), sky);
     }
     pirate.retAnim().destroy();  // frames are kept for the game's whole run, not a test's
+}
+
+TEST(Animations, CharactersHaveRunningCyclesOfTheirBoxSize)
+{
+    struct Character {
+        const char* anm;
+        int minFrames, w, h;
+    };
+    const Character characters[] = {
+        {"animations/pirate.anm", 6, PIRATE_WIDTH, PIRATE_HEIGHT},
+        {"animations/lep.anm", 4, LEP_WIDTH, LEP_HEIGHT},
+    };
+    for (const Character& c : characters) {
+        expectAnimation(c.anm);
+        Description d;
+        ASSERT_TRUE(readDescription(gamePath(c.anm), d));
+        EXPECT_GE(d.frames, c.minFrames) << c.anm;
+        Datafile frames(load_datafile(gamePath(d.datafile).c_str()));
+        ASSERT_NE(frames, nullptr);
+        for (int i = 0; i < d.frames; i++) {
+            EXPECT_EQ(bitmapAt(frames.get(), i)->w, c.w) << c.anm << " frame " << i;
+            EXPECT_EQ(bitmapAt(frames.get(), i)->h, c.h) << c.anm << " frame " << i;
+        }
+    }
 }

@@ -1,9 +1,6 @@
 // The input layer between two logic steps: key events as Allegro's input
 // thread hands them over, the menus and the level reading them at the step.
-#include <X11/keysym.h>
-
 #include "shell/Input.h"
-#include "shell/KeySym.h"
 #include "shell/Settings.h"
 #include "flow_fixture.h"
 
@@ -214,25 +211,6 @@ TEST_F(InputTest, AnActionTheSectionDoesNotNameYieldsItsKeyToTheNamedOnes)
     EXPECT_EQ(bindingsText(ACTION_PICTURE), "");
     EXPECT_EQ(bindingsText(ACTION_RETRY), "R");
     EXPECT_EQ(bindingsText(ACTION_SCALE), "F10");
-}
-
-// X is asked whether a key switching the screen mode is still down by its
-// symbol: the player's keys as X names them.
-TEST_F(InputTest, KeysGoToTheirXSymbols)
-{
-    struct Case { int scancode; unsigned long symbol; };
-    const Case cases[] = {
-        {KEY_F11, XK_F11}, {KEY_F10, XK_F10}, {KEY_D, XK_d},         {KEY_7, XK_7},
-        {KEY_ESC, XK_Escape}, {KEY_ENTER, XK_Return}, {KEY_SPACE, XK_space},
-        {KEY_PGDN, XK_Next}, {KEY_5_PAD, XK_KP_5}, {KEY_PLUS_PAD, XK_KP_Add}, {KEY_LEFT, XK_Left},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(xKeySym(c.scancode), c.symbol) << keyName(c.scancode);
-    for (int k = 1; k < KEY_MAX; k++) {
-        if (*keyName(k)) {
-            EXPECT_NE(xKeySym(k), 0ul) << keyName(k);
-        }
-    }
 }
 
 TEST_F(InputTest, EveryKeyNameReadsBackAsItsKey)

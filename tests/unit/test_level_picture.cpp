@@ -575,3 +575,23 @@ TEST(LbmDamage, CutsAndOverlongRunsAreRefusedOrReadWithinTheirRows)
 }
 
 } // namespace
+
+// A level picture: 400 by 20 cells with a finish line (a black pixel).
+TEST(LevelPictures, AreFullSizeWithAFinishLine)
+{
+    for (int n = 1; n <= 4; n++) {
+        std::string path = gamePath("map" + std::to_string(n) + ".bmp");
+        BITMAP* level = load_bitmap(path.c_str(), nullptr);
+        ASSERT_NE(level, nullptr) << "cannot load " << path;
+        EXPECT_EQ(level->w, 400) << path;
+        EXPECT_EQ(level->h, 20) << path;
+        bool finish = false;
+        for (int x = 0; x < level->w && !finish; x++)
+            for (int y = 0; y < level->h && !finish; y++) {
+                int c = getpixel(level, x, y);
+                finish = getr(c) == 0 && getg(c) == 0 && getb(c) == 0;
+            }
+        EXPECT_TRUE(finish) << path << " has no finish line";
+        destroy_bitmap(level);
+    }
+}

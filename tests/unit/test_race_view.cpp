@@ -7,6 +7,7 @@
 #include "shell/GameSpeed.h"
 #include "shell/RaceView.h"
 #include "flow_fixture.h"
+#include "game_data.h"
 
 namespace {
 
@@ -279,4 +280,30 @@ TEST_F(RaceViewTest, DrawingTheAdditionsLeavesTheRandomSequenceAlone)
     sx = 2600;
     drawRaceView(backgr, 2600, 0);
     EXPECT_EQ(std::rand(), expected);
+}
+
+// The captions, in both languages, stay on the screen and clear of the
+// designed texts shown with them: the level's number above the countdown's
+// headline, "Paused" below its digits and above the progress strip.
+TEST_F(MainDatafile, CaptionsFitWhereTheyAreDrawn)
+{
+    ASSERT_NE(data, nullptr);
+    FONT* headline = static_cast<FONT*>(data.get()[3].dat);
+    FONT* digits = static_cast<FONT*>(data.get()[5].dat);
+    const int countdownHeadlineY = 270, digitsY = 300, itemMessageY = 100;
+    initPhrases();
+    for (char (*table)[150] : {english, french}) {
+        phrases = table;
+        char level[40];
+        std::snprintf(level, sizeof level, caption(CAPTION_LEVEL), 4);
+        for (const char* text : {static_cast<const char*>(level), caption(CAPTION_PAUSED)}) {
+            int width = text_length(headline, text) + 1;
+            EXPECT_LE(width, 800) << "\"" << text << "\" is " << width << " wide";
+        }
+        EXPECT_GE(RaceViewPlace::LEVEL_Y, itemMessageY + text_height(headline));
+        EXPECT_LE(RaceViewPlace::LEVEL_Y + 1 + text_height(headline), countdownHeadlineY);
+        EXPECT_GE(RaceViewPlace::PAUSED_Y, digitsY + text_height(digits));
+        EXPECT_LE(RaceViewPlace::PAUSED_Y + 1 + text_height(headline), RaceViewPlace::STRIP_TOP - 3);
+    }
+    phrases = english;
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "helpers/standards.h"
 #include "helpers/vector2.h"
 
 struct Reading { float dirX, dirY, posX, posY; };
@@ -82,13 +81,4 @@ TEST(Vector2, TurnsOnTheYDownScreen)
     Vector2 up = Vector2(1, 0, -1).rotate(float(M_PI / 2));
     EXPECT_NEAR(up.retXAsPos(), 0, 1e-6);
     EXPECT_NEAR(up.retYAsPos(), -1, 1e-6);
-}
-
-TEST(Numeric, AbvalAndDistance)
-{
-    EXPECT_FLOAT_EQ(abval(-2.5f), 2.5f);
-    EXPECT_FLOAT_EQ(abval(2.5f), 2.5f);
-    EXPECT_TRUE(std::signbit(abval(-0.0f)));
-    EXPECT_TRUE(std::isnan(abval(NAN)));
-    EXPECT_FLOAT_EQ(get_dist(0, 0, 3, 4), 5.0f);
 }

@@ -1,46 +1,17 @@
+// The trace log (written whole even when the game is killed, skipped when it
+// cannot be opened) and the two numeric helpers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cmath>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fake_data.h"
-#include "shell/main.h"
-#include "scratch_directory.h"
 #include "helpers/standards.h"
-
-TEST(MainDatafileCheck, AcceptsSixteenObjectsOfTheRightTypes)
-{
-    FakeData fake;
-    EXPECT_STREQ(mainDatafileProblem(fake.objects()), "");
-}
-
-TEST(MainDatafileCheck, NamesTheProblemOfADamagedFile)
-{
-    struct Case { int truncateAt; int retypeIndex; int newType; const char* problem; };
-    const Case cases[] = {
-        {12, -1, 0, "Error loading data.dat: the game needs 16 objects, the file holds 12"},
-        {0, -1, 0, "Error loading data.dat: the game needs 16 objects, the file holds 0"},
-        {-1, 3, DAT_BITMAP, "Error loading data.dat: object 3 is not a font"},
-        {-1, 9, DAT_SAMPLE, "Error loading data.dat: object 9 is not a MIDI tune"},
-        {-1, 10, DAT_FONT, "Error loading data.dat: object 10 is not a sample"},
-        {-1, 15, DAT_DATA, "Error loading data.dat: object 15 is not a bitmap"},
-    };
-    for (const Case& c : cases) {
-        FakeData fake;
-        if (c.truncateAt >= 0)
-            fake.truncate(c.truncateAt);
-        if (c.retypeIndex >= 0)
-            fake.retype(c.retypeIndex, c.newType);
-        EXPECT_STREQ(mainDatafileProblem(fake.objects()), c.problem);
-    }
-    EXPECT_STREQ(mainDatafileProblem(nullptr),
-                 "Error loading data.dat: the file is missing or unreadable");
-}
+#include "scratch_directory.h"
 
 static std::string readFile(const std::string& path)
 {
@@ -105,4 +76,13 @@ TEST_F(Log, EveryLineIsInTheFileWhenAKilledGameLeavesIt)
         },
         testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(readFile(dir + "/log.txt"), "Program startup\nAllegro startup\n\n");
+}
+
+TEST(Numeric, AbvalAndDistance)
+{
+    EXPECT_FLOAT_EQ(abval(-2.5f), 2.5f);
+    EXPECT_FLOAT_EQ(abval(2.5f), 2.5f);
+    EXPECT_TRUE(std::signbit(abval(-0.0f)));
+    EXPECT_TRUE(std::isnan(abval(NAN)));
+    EXPECT_FLOAT_EQ(get_dist(0, 0, 3, 4), 5.0f);
 }
