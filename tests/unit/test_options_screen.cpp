@@ -7,7 +7,12 @@
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
 #include "shell/Replay.h"
+#include "shell/Snapshot.h"
+#include "scratch_directory.h"
 #include "shell_fixture.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -26,7 +31,33 @@ protected:
     {
         closeOptionsScreen();
         resetBindings();
+        dropPendingPicture();
         ShellTest::TearDown();
+    }
+    // F12 pressed to be refused as a key for an action still asks for a
+    // picture of the next frame (the picture step runs before the screen's):
+    // it is taken here into a scratch folder and its notice left to run out,
+    // so that no later test in this process draws the notice or writes the
+    // picture into the home directory.
+    static void dropPendingPicture()
+    {
+        ScratchDirectory pictures("ransom-pictures-");
+        const char* was = std::getenv("XDG_PICTURES_DIR");
+        const std::string saved = was ? was : "";
+        setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+        BITMAP* frame = create_bitmap(800, 600);
+        beforeFrameShown(frame);
+        destroy_bitmap(frame);
+        if (was)
+            setenv("XDG_PICTURES_DIR", saved.c_str(), 1);
+        else
+            unsetenv("XDG_PICTURES_DIR");
+        for (int k = 0; k < KEY_MAX; k++)
+            key[k] = 0;
+        for (int step = 0; step < 200; step++) {
+            inputStep();
+            snapshotStep();
+        }
     }
     // One logic step with exactly these keys down, as the main loop runs it.
     void step(std::initializer_list<int> keys)

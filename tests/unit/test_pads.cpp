@@ -1,63 +1,15 @@
 // A pad as the joystick driver leaves it in joy[]: the menus, the story, a
 // level and its prompts played with the pad alone, its dead zone, a trigger
 // at rest, buttons held across screens, a pad pulled out, the pad's own
-// buttons kept from the player's bindings, and the driver's polls keeping a
-// press made and let go between two of them.
+// buttons kept from the player's bindings, and buttons tapped between two
+// steps acting. The driver's own polls are in test_pad_driver.cpp.
 #include "shell/Input.h"
 #include "shell/OptionsScreen.h"
 #include "shell/PadDriver.h"
 #include "shell/Pads.h"
-#include "flow_fixture.h"
+#include "pad_fixture.h"
 
 namespace {
-
-class PadTest : public FlowTest {
-protected:
-    void SetUp() override
-    {
-        FlowTest::SetUp();
-        resetBindings();
-        closeOptionsScreen();
-        resetLatches();
-        plugIn();
-    }
-    void TearDown() override
-    {
-        num_joysticks = 0;
-        padsFromDriver(false);
-        FlowTest::TearDown();
-    }
-    // An 8-axis pad: left stick, a trigger with the right stick's x, the
-    // right stick's y with the other trigger, the d-pad; triggers rest at -128.
-    void plugIn()
-    {
-        num_joysticks = 1;
-        joy[0] = JOYSTICK_INFO();
-        joy[0].num_sticks = 4;
-        joy[0].num_buttons = 11;
-        for (int s = 0; s < 4; s++)
-            joy[0].stick[s].num_axis = 2;
-        joy[0].stick[1].axis[0].pos = -128;
-        joy[0].stick[2].axis[1].pos = -128;
-        padsFromDriver(false);
-    }
-    void step(std::initializer_list<int> buttons, int x = 0, int y = 0)
-    {
-        for (int b = 0; b < 11; b++)
-            joy[0].button[b].b = 0;
-        for (int b : buttons)
-            joy[0].button[b].b = 1;
-        joy[0].stick[0].axis[0].pos = x;
-        joy[0].stick[0].axis[1].pos = y;
-        inputStep();
-        logicStep();
-    }
-    void tap(std::initializer_list<int> buttons, int x = 0, int y = 0)
-    {
-        step(buttons, x, y);
-        step({});
-    }
-};
 
 TEST_F(PadTest, TheStickMovesBeyondAQuarterOfItsTravel)
 {
@@ -164,40 +116,6 @@ TEST_F(PadTest, AButtonBindsOnTheOptionsScreen)
     tap({PAD_EAST});
     joy[0].button[4].b = 1;
     inputStep();
-    EXPECT_TRUE(actionHeld(ACTION_RIGHT));
-}
-
-// The events one poll of the driver reads, and the button as joy[] then
-// says: a press let go within the poll counts for that poll alone.
-TEST_F(PadTest, EveryPressIsHeldAtThePollThatReadIt)
-{
-    struct Case { const char* name; std::vector<std::vector<int>> polls; std::vector<int> held; };
-    const Case cases[] = {
-        {"pressed and let go at once", {{1, 0}, {}}, {1, 0}},
-        {"held across polls", {{1}, {}, {0}}, {1, 1, 0}},
-        {"two taps in one poll", {{1, 0, 1, 0}, {}}, {1, 0}},
-        {"let go and pressed again", {{1}, {0, 1}, {}}, {1, 1, 1}},
-        {"nothing", {{}, {0}}, {0, 0}},
-    };
-    for (const Case& c : cases) {
-        for (size_t i = 0; i < c.polls.size(); i++) {
-            std::vector<PadEvent> events;
-            for (int value : c.polls[i])
-                events.push_back(PadEvent{true, 4, value});
-            padEventsPolled(0, events.data(), int(events.size()));
-            EXPECT_EQ(joy[0].button[4].b, c.held[i]) << c.name << ", poll " << i;
-        }
-        PadEvent up = {true, 4, 0};
-        padEventsPolled(0, &up, 1);
-    }
-}
-
-TEST_F(PadTest, AxesComeInPairsAsSticks)
-{
-    PadEvent moved[] = {{false, 0, 32767}, {false, 7, -32767}};
-    padEventsPolled(0, moved, 2);
-    EXPECT_EQ(joy[0].stick[0].axis[0].pos, 127);
-    EXPECT_EQ(joy[0].stick[3].axis[1].pos, -127);  // the d-pad's up
     EXPECT_TRUE(actionHeld(ACTION_RIGHT));
 }
 
