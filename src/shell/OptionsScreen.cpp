@@ -149,6 +149,11 @@ static int slot = 0;               // which of an action's two bindings
 static bool waitingForKey = false;
 static std::string message;
 
+bool optionsScreenWantsKey()
+{
+    return optionsScreenOpen() && waitingForKey;
+}
+
 bool optionsScreenOpen()
 {
     return screenOpen;

@@ -11,6 +11,10 @@
 bool optionsScreenOpen();
 void closeOptionsScreen();
 
+// True while a row waits for the key to bind: that key is the screen's alone,
+// so the game's own keys (F12, G) must not act on it too.
+bool optionsScreenWantsKey();
+
 // Once per logic step, before the game's own: opens the screen on its key
 // where it may open, and runs it while open. True when it took the step.
 bool optionsStep();

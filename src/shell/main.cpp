@@ -306,7 +306,8 @@ void drawFrame()
 
 void logicStep()
 {
-    replayStep();
+    if (!optionsScreenWantsKey())
+        replayStep();
     if (optionsStep())
         return;
     if (gameState == STATE_MENU) {

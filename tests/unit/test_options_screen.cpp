@@ -12,6 +12,7 @@
 #include "shell_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,15 +32,14 @@ protected:
     {
         closeOptionsScreen();
         resetBindings();
-        dropPendingPicture();
+        takePendingPicture();
         ShellTest::TearDown();
     }
-    // F12 pressed to be refused as a key for an action still asks for a
-    // picture of the next frame (the picture step runs before the screen's):
-    // it is taken here into a scratch folder and its notice left to run out,
-    // so that no later test in this process draws the notice or writes the
-    // picture into the home directory.
-    static void dropPendingPicture()
+    // A picture F12 asked for is taken into a scratch folder and its notice
+    // left to run out, so that no later test in this process draws the notice
+    // or writes the picture into the home directory. The number of pictures
+    // taken.
+    static int takePendingPicture()
     {
         ScratchDirectory pictures("ransom-pictures-");
         const char* was = std::getenv("XDG_PICTURES_DIR");
@@ -48,6 +48,9 @@ protected:
         BITMAP* frame = create_bitmap(800, 600);
         beforeFrameShown(frame);
         destroy_bitmap(frame);
+        int taken = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(pictures.path()))
+            taken += entry.is_regular_file();
         if (was)
             setenv("XDG_PICTURES_DIR", saved.c_str(), 1);
         else
@@ -58,6 +61,7 @@ protected:
             inputStep();
             snapshotStep();
         }
+        return taken;
     }
     // One logic step with exactly these keys down, as the main loop runs it.
     void step(std::initializer_list<int> keys)
@@ -125,6 +129,8 @@ TEST_F(OptionsScreenTest, AChosenKeyDrivesItsActionAndATakenKeyIsRefused)
 // own rows take another key.
 TEST_F(OptionsScreenTest, TheDesktopKeysAreTakenAndTheirRowsTakeKeys)
 {
+    useRecordsInMemory();  // so that G could switch the ghost
+    const bool ghost = ghostShown();
     tap({KEY_O});
     tap({KEY_DOWN});
     tap({KEY_DOWN});  // Up, jump
@@ -133,6 +139,10 @@ TEST_F(OptionsScreenTest, TheDesktopKeysAreTakenAndTheirRowsTakeKeys)
         tap({taken});
         EXPECT_EQ(bindingsText(ACTION_UP), "Up") << keyName(taken);
     }
+    // A key pressed to be bound is the screen's alone.
+    EXPECT_EQ(ghostShown(), ghost);
+    EXPECT_EQ(takePendingPicture(), 0);
+    stopUsingRecords();
     for (int row = ACTION_UP; row < ACTION_GHOST; row++)
         tap({KEY_DOWN});
     tap({KEY_ENTER});
