@@ -28,7 +28,7 @@ public:
     ~Tile();
 
     // Written here so that the level's three passes over its 8,000 cells
-    // (two inits, then the picture's cells) run them without a call each.
+    // (two inits, then the picture's cells) create tiles without a call each.
     void init() { Object::init(); }
     void create(unsigned char newShape, unsigned char newBehavour)
     {
