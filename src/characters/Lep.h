@@ -16,6 +16,12 @@ class Map;
 class Lep : public Object
 {
 public:
+    // Where a level starts him: the centre of his box, in level pixels.
+    static const int START_X = 400;
+    static const int START_Y = 70;
+    // His speed in a race, pixels per step, before the random extra.
+    static constexpr float RACE_SPEED = 8.0f;
+
     Lep();
     ~Lep();
 

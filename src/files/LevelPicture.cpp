@@ -123,10 +123,12 @@ public:
     int64_t w() const { return bmp->w; }
     int64_t h() const { return bmp->h; }
     bool holdsRow(int64_t y) const { return y >= 0 && y < bmp->h; }
+    // Straight into the memory bitmap's line, as _putpixel32 writes it,
+    // without its two calls through the bitmap's tables for every pixel.
     void put(int64_t x, int64_t y, Colour c)
     {
         if (x >= 0 && y >= 0 && x < bmp->w && y < bmp->h)
-            _putpixel32(bmp, static_cast<int>(x), static_cast<int>(y), makecol32(c.r, c.g, c.b));
+            reinterpret_cast<uint32_t*>(bmp->line[y])[x] = makecol32(c.r, c.g, c.b);
     }
     BITMAP* take()
     {

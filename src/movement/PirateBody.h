@@ -32,6 +32,14 @@ struct PirateBody {
     static constexpr float MAX_SPEED_PER_LEVEL = 1.0f;
     static constexpr float ACCEL_PER_LEVEL = 0.1f;
     static constexpr float JUMP_POWER_PER_LEVEL = 2.0f;
+    // The pirate at a level's start: the centre of his box, in level pixels,
+    // and his attributes (TActorAtts) before any item.
+    static const int START_X = 60;
+    static const int START_Y = 470;
+    static constexpr float START_ACCEL = 2.5f;        // pixels per step, per step
+    static constexpr float START_JUMP_POWER = 20.0f;  // pixels per step, upwards
+    static constexpr float START_FRICTION = 0.4f;     // pixels per step, per step
+    static constexpr float START_MAX_SPEED = 15.0f;   // pixels per step
 
     Vector2 pos;    // centre of the box
     Vector2 vel;

@@ -499,15 +499,18 @@ void checkWinLoose()
 const char* levelPicture = nullptr;
 
 static const char* const levelMaps[] = {"map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp"};
-static const float levelLepSpeeds[] = {8.0f, 8.0f, 8.0f, 8.0f};
+static const float levelLepSpeeds[] = {Lep::RACE_SPEED, Lep::RACE_SPEED, Lep::RACE_SPEED,
+                                       Lep::RACE_SPEED};
 
 void gameStart()
 {
-    TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
-    testActor.create(makeVector2(60, 470, -1), PIRATE_WIDTH, PIRATE_HEIGHT, atts,
-                     "animations/pirate.anm");
+    TActorAtts atts = {PirateBody::START_ACCEL, PirateBody::START_JUMP_POWER,
+                       PirateBody::START_FRICTION, PirateBody::START_MAX_SPEED};
+    // A negative length: the position is (x, y) itself.
+    testActor.create(makeVector2(PirateBody::START_X, PirateBody::START_Y, -1), PIRATE_WIDTH,
+                     PIRATE_HEIGHT, atts, "animations/pirate.anm");
     testActor.setDatafile(data);
-    lep.create(400, 70, LEP_WIDTH, LEP_HEIGHT);
+    lep.create(Lep::START_X, Lep::START_Y, LEP_WIDTH, LEP_HEIGHT);
     lep.setAnim("animations/lep.anm");
     curMap.init();
     lep.setSpeed(levelLepSpeeds[curLevel - 1]);

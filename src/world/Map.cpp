@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,35 @@ void readItemList(const char* path, ItemList* list)
     }
     fclose(file);
 }
+
+// The level code of each pixel of a level picture. A 32-bit memory bitmap,
+// which is what the picture reader makes, is read straight from its lines:
+// the same values getpixel gives, without a call through the bitmap's
+// table and three through Allegro's colour functions for each of 8,000 cells.
+class PictureCells
+{
+public:
+    explicit PictureCells(BITMAP* bmp)
+        : bmp(bmp), depth(bitmap_color_depth(bmp)),
+          direct(depth == 32 && is_memory_bitmap(bmp))
+    {
+    }
+
+    const LevelCode* codeAt(int x, int y) const
+    {
+        if (direct) {
+            int c = reinterpret_cast<const int32_t*>(bmp->line[y])[x];
+            return levelCodeOfColour(getr32(c), getg32(c), getb32(c));
+        }
+        int c = getpixel(bmp, x, y);
+        return levelCodeOfColour(getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c));
+    }
+
+private:
+    BITMAP* bmp;
+    int depth;
+    bool direct;
+};
 
 } // namespace
 
@@ -139,16 +169,12 @@ bool Map::create(BITMAP* bmp, const char* animsFile)
     if (!bmp)
         return false;
 
-    int depth = bitmap_color_depth(bmp);
+    PictureCells cells(bmp);
     int columns = bmp->w < COLUMNS ? bmp->w : COLUMNS;
     int rows = bmp->h < ROWS ? bmp->h : ROWS;
     for (int column = 0; column < columns; column++) {
         for (int row = 0; row < rows; row++) {
-            int c = getpixel(bmp, column, row);
-            int r = getr_depth(depth, c);
-            int g = getg_depth(depth, c);
-            int b = getb_depth(depth, c);
-            const LevelCode* code = levelCodeOfColour(r, g, b);
+            const LevelCode* code = cells.codeAt(column, row);
             if (!code)
                 continue;
             if (code->role == CELL_FINISH)

@@ -2,11 +2,6 @@
 
 #include <cstdlib>
 
-namespace {
-// Cloud layouts to choose from.
-const int SEEDS = 5000;
-}
-
 Tile::Tile() : state(), seed(0)
 {
     init();
@@ -14,20 +9,6 @@ Tile::Tile() : state(), seed(0)
 
 Tile::~Tile()
 {
-}
-
-void Tile::init()
-{
-    Object::init();
-}
-
-void Tile::create(unsigned char newShape, unsigned char newBehavour)
-{
-    active = true;
-    // Exactly one value per creation, whatever the cell: the loader's use of
-    // the generator stays the same for every level picture of the same size.
-    seed = rand() % SEEDS;
-    state = makeCellState(newShape, newBehavour);
 }
 
 void Tile::lifeDown()

@@ -8,6 +8,7 @@
 #define TILE_H
 
 #include <allegro.h>
+#include <cstdlib>
 #include "world/CellState.h"
 #include "world/Object.h"
 
@@ -20,12 +21,24 @@ public:
     static const int DISC_RADII = 5;
     static const int CLOUD_GREY_MIN = 230;
     static const int CLOUD_GREYS = 20;
+    // Cloud layouts to choose from: a seed is below this.
+    static const int SEEDS = 5000;
 
     Tile();
     ~Tile();
 
-    void init();
-    void create(unsigned char newShape, unsigned char newBehavour);
+    // Written here so that the level's three passes over its 8,000 cells
+    // (two inits, then the picture's cells) create tiles without a call each.
+    void init() { Object::init(); }
+    void create(unsigned char newShape, unsigned char newBehavour)
+    {
+        active = true;
+        // Exactly one value per creation, whatever the cell: the loader's use
+        // of the generator stays the same for every level picture of the same
+        // size.
+        seed = rand() % SEEDS;
+        state = makeCellState(newShape, newBehavour);
+    }
     void lifeDown();
     // A landing on the tile, by the rules of CellState: whether it bears.
     bool land() { return landOn(state); }

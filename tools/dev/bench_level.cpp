@@ -1,17 +1,19 @@
 // Level loading benchmark, headless. Makes its own level pictures and item
 // animation in a temp dir, then prints the load time of a level with 99
 // items, of one with none and of one whose every cell is an item, beside the
-// same work done by bare Allegro calls (reading the picture, loading the
-// item datafile once, as the level shares it, making the frame and mirrored
-// bitmaps, keeping them until the next load) with the ratio; the same for
-// the file readers alone; and the resident memory after 1 and after 200
-// loads of the same level.
+// same work done by bare Allegro and stdio calls (reading the picture, the
+// item list and the animation's description, loading the item datafile once,
+// as the level shares it, making the frame and mirrored bitmaps, keeping
+// them until the next load) with the ratio; under each, the load and its
+// ratio without the C generator's values it takes by design; the same for the file readers alone; and the
+// resident memory after 1 and after 200 loads of the same level.
 // With "large-items [RESTARTS]" it measures, in a process of its own, a level of 120
 // items whose animation is at the size limit (four 1024 by 1024 frames): the
 // time of its first load and of its restarts, and the peak resident memory.
 #include <allegro.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,28 @@ const int FRAMES = 4;
 const int ROUNDS = 20;
 
 std::string dir;
+
+// The C generator as the game's tiles call it: by default the C library's
+// own (glibc's rand is random, value for value); with standInGenerator set, a
+// count of the calls that costs next to nothing, so that a load can also be
+// timed without the values it takes from the generator by design (one per
+// tile creation: every cell twice, the level's init before the load and the
+// load's own, then each sky, cloud or crumbling-cloud pixel once more). They
+// set the clouds' looks and where the random sequence stands; bare Allegro
+// has nothing like them.
+bool standInGenerator = false;
+long draws = 0;
+
+} // namespace
+
+extern "C" int rand() noexcept
+{
+    if (standInGenerator)
+        return static_cast<int>(++draws & RAND_MAX);
+    return static_cast<int>(random());
+}
+
+namespace {
 
 std::string inDir(const std::string& name)
 {
@@ -117,12 +141,38 @@ void makeBareFrames(DATAFILE* data, std::vector<BITMAP*>& made)
     }
 }
 
-// What a level load does, written directly against Allegro: the picture
-// read and scanned, every item's datafile loaded and its frames copied and
-// mirrored, and all of it released again.
-// Like the level, it keeps every item's frames until the next load, which
-// releases them first.
-void bareLoad(const char* picture, int items)
+// The datafile of the first animation of an item list, found as a level
+// finds it with plain stdio: the list's count and names, then the first
+// animation's description (frame count, delay, datafile, first and last
+// frame). With needFrames false only the list is read, as a level without
+// items still reads it.
+std::string bareItemFrames(const std::string& list, bool needFrames)
+{
+    char names[5][50] = {};
+    char frames[50] = "";
+    int count = 0, delay = 0, first = 0, last = 0;
+    FILE* file = fopen(list.c_str(), "r");
+    if (!file)
+        return "";
+    if (fscanf(file, "%d", &count) == 1)
+        for (int i = 0; i < count && i < 5 && fscanf(file, " %49s", names[i]) == 1; i++) {
+        }
+    fclose(file);
+    if (!needFrames || !(file = fopen(names[0], "r")))
+        return "";
+    if (fscanf(file, "%d %d %49s %d %d", &count, &delay, frames, &first, &last) != 5)
+        frames[0] = '\0';
+    fclose(file);
+    return frames;
+}
+
+// What a level load does, written directly against Allegro and stdio: the
+// picture read and scanned, the item list read, and, when the level has
+// items, the animation's description read, its datafile loaded once and its
+// frames copied and mirrored.
+// Like the level, it keeps the frames until the next load, which releases
+// them first.
+void bareLoad(const char* picture, const std::string& list, int items)
 {
     static std::vector<DATAFILE*> liveData;
     static std::vector<BITMAP*> liveCopies;
@@ -140,33 +190,43 @@ void bareLoad(const char* picture, int items)
             sum = sum + static_cast<unsigned>(getpixel(level, x, y));
     // The level's items all name one animation, loaded once and shared, as
     // the game shares it.
-    for (int i = 0; i < (items > 0 ? 1 : 0); i++) {
-        DATAFILE* data = load_datafile(inDir("item.dat").c_str());
+    std::string frames = bareItemFrames(list, items > 0);
+    if (!frames.empty()) {
+        DATAFILE* data = load_datafile(frames.c_str());
         liveData.push_back(data);
         makeBareFrames(data, liveCopies);
     }
     destroy_bitmap(level);
 }
 
+double timeLoad(Map* map, const std::string& picture, const std::string& list)
+{
+    auto start = std::chrono::steady_clock::now();
+    map->init();
+    map->create(picture.c_str(), list.c_str());
+    return seconds(start);
+}
+
 void timeLevel(Map* map, const char* name, int items)
 {
     std::string picture = inDir(name);
     std::string list = inDir("anims.txt");
-    double game = 1e9, bare = 1e9;
+    double game = 1e9, bare = 1e9, undrawn = 1e9;
     // The best of several rounds, taken in turns, keeps noise out of the ratio.
     for (int round = 0; round < ROUNDS; round++) {
+        game = std::min(game, timeLoad(map, picture, list));
         auto start = std::chrono::steady_clock::now();
-        map->init();
-        map->create(picture.c_str(), list.c_str());
-        double took = seconds(start);
-        game = took < game ? took : game;
-        start = std::chrono::steady_clock::now();
-        bareLoad(picture.c_str(), items);
-        took = seconds(start);
-        bare = took < bare ? took : bare;
+        bareLoad(picture.c_str(), list, items);
+        bare = std::min(bare, seconds(start));
+        standInGenerator = true;
+        draws = 0;
+        undrawn = std::min(undrawn, timeLoad(map, picture, list));
+        standInGenerator = false;
     }
     printf("%-22s %2d items: load %8.3f ms   bare Allegro %8.3f ms   ratio %.2f\n", name,
            map->retPowerupCount(), game * 1000, bare * 1000, game / bare);
+    printf("%-22s without its %5ld rand() draws: load %8.3f ms   ratio %.2f\n", "", draws,
+           undrawn * 1000, undrawn / bare);
 }
 
 // The file readers alone, the part of a level load that reads files: the
