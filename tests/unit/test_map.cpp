@@ -551,6 +551,21 @@ TEST(MapFile, AllegroWrittenPicturesGiveTheSameLevel)
     }
 }
 
+// The level is read straight from a 32-bit picture's lines and through
+// getpixel from any other: both ways give the same cells.
+TEST(MapFile, A24BitPictureGivesTheLevelOfItsThirtyTwoBitCopy)
+{
+    Picture picture(60, 20);
+    paintSampleLevel(&picture);
+    std::unique_ptr<Map> reference = loadedMap(picture, fullList());
+    BITMAP* deep = create_bitmap_ex(24, 60, 20);
+    blit(picture.bmp, deep, 0, 0, 0, 0, 60, 20);
+    std::unique_ptr<Map> map(new Map);
+    EXPECT_TRUE(map->create(deep, fullList().c_str()));
+    expectSameLevel(reference.get(), map.get(), "24-bit");
+    destroy_bitmap(deep);
+}
+
 // An 8-bit BMP written byte by byte: palette entries differ by one step.
 std::string writePaletteBmp(const std::string& name)
 {
