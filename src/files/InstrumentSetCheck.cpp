@@ -90,16 +90,23 @@ bool skipBytes(PACKFILE* file, long count)
     return pack_getc(file) != EOF && !pack_ferror(file);
 }
 
-// Every name property of a datafile's top level within the lookup's buffer,
-// every size one the reader can skip. A file that is no datafile is given up
-// at once by the reader, as here.
-bool datafileNamesSafe(const std::string& path)
+const char* const unpacksOtherBytes = "is packed so that each load unpacks other bytes";
+
+// Why Allegro's lookup must not open the datafile, or "": every name
+// property of its top level within the lookup's buffer, every size one the
+// reader can skip, and a packed file that unpacks alike at every load. A file
+// that is no datafile is given up at once by the reader, as here.
+const char* datafileDamage(const std::string& path)
 {
     DatafileBytes bytes;
     FileState state;
     PACKFILE* file = bytes.read(path.c_str(), maxFileBytes, &state) ? bytes.open() : nullptr;
     if (!file)
-        return true;
+        return "";
+    if (!bytes.unpacksAlike()) {
+        pack_fclose(file);
+        return "the whole file is packed so that each load unpacks other bytes";
+    }
     bool safe = true;
     if (datafileMagic(file)) {
         DatafileLevel level(file);
@@ -118,7 +125,7 @@ bool datafileNamesSafe(const std::string& path)
         }
     }
     pack_fclose(file);
-    return safe;
+    return safe ? "" : "an object name is too long";
 }
 
 // A datafile the search may look into: "" when absent or safe to open.
@@ -132,8 +139,9 @@ const char* datafileProblem(const std::string& path)
     case REGULAR:
         break;
     }
-    if (!datafileNamesSafe(path))
-        return fail("the instrument set " + quoted(path) + " is damaged: an object name is too long");
+    const char* damage = datafileDamage(path);
+    if (*damage)
+        return fail("the instrument set " + quoted(path) + " is damaged: " + damage);
     return "";
 }
 
@@ -312,6 +320,10 @@ const char* walkDatafile(const std::string& path, Wanted* wanted, PatchVerdict v
             std::string why;
             PatchVerdict verdict = walkPatch(chunk, &why);
             file = level.closeObject(chunk);
+            if (!level.objectUnpacksAlike()) {
+                verdict = PATCH_DAMAGED;
+                why = unpacksOtherBytes;
+            }
             if (verdict == PATCH_DAMAGED)
                 result = fail("the instrument set " + quoted(path) + " is damaged: patch " + quoted(name) + " "
                               + why);

@@ -420,15 +420,6 @@ std::ostream& operator<<(std::ostream& out, const StreamCase& c)
     return out << c.name;
 }
 
-// Literal bytes: a flag byte before each eight.
-std::string lzssLiterals(const std::string& bytes)
-{
-    std::string stream;
-    for (size_t at = 0; at < bytes.size(); at += 8)
-        stream += '\xff' + bytes.substr(at, 8);
-    return stream;
-}
-
 const std::string EIGHTEEN = "abcdefghijklmnopqr";
 
 const StreamCase STREAM_CASES[] = {

@@ -92,6 +92,22 @@ Bytes patchSet(const Bytes& piano, const char* index = INDEX, uint32_t nameSize 
                     nameSize);
 }
 
+// The set with its piano packed as the stream given, which unpacks to size bytes.
+Bytes setWithPackedPiano(const std::string& stream, long size)
+{
+    return datafileBytes({datafileProperty("NAME", "default_cfg") + datafileObject("DATA", INDEX),
+                          datafileProperty("NAME", "d036.pat") + datafileObject("PAT ", patch({Sample()})),
+                          compressedObject("PAT ", stream, size, "t000.pat")});
+}
+
+// The whole set packed, its stream copying three bytes from the end of
+// Allegro's unpacking ring before anything was written there.
+Bytes packedSetReadingUnwrittenBytes()
+{
+    Bytes set = patchSet(patch({Sample()})).substr(4);
+    return "slh!" + ("\xef" + set.substr(0, 4) + "\xff\xf0" + set.substr(7, 3)) + lzssLiterals(set.substr(10));
+}
+
 struct SetCase {
     const char* name;
     Bytes file;
@@ -135,6 +151,13 @@ const std::vector<SetCase>& setCases()
         {"16-bit loop past the wave", patchSet(patch({with(16, 0, 24, 1 | 4, 16)})), "loops past the end of its wave"},
         {"base note 0", patchSet(patch({with(16, 0, 16, 4, 16, 0)})), "has a base note of 0"},
         {"name of 600 bytes", patchSet(patch({Sample()}), INDEX, 600), "an object name is too long"},
+        {"piano packed as dat packs it", setWithPackedPiano(lzssPacked(patch({Sample()})), long(patch({Sample()}).size())),
+         ""},
+        {"whole set packed as dat packs it", packedFile(patchSet(patch({Sample()}))), ""},
+        {"piano packed to copy the ring's last byte first", setWithPackedPiano(std::string("\x00\xff\xf0\x00\x00", 5), 6),
+         "patch 't000.pat' is packed so that each load unpacks other bytes"},
+        {"whole set packed to copy unwritten bytes", packedSetReadingUnwrittenBytes(),
+         "is damaged: the whole file is packed so that each load unpacks other bytes"},
     };
     return cases;
 }

@@ -103,6 +103,14 @@ std::string compressedObject(const std::string& type, const std::string& stream,
            + stream;
 }
 
+std::string lzssLiterals(const std::string& bytes)
+{
+    std::string stream;
+    for (size_t at = 0; at < bytes.size(); at += 8)
+        stream += '\xff' + bytes.substr(at, 8);
+    return stream;
+}
+
 std::string packedObject(const std::string& type, const std::string& payload, const std::string& name)
 {
     return compressedObject(type, lzssPacked(payload), static_cast<long>(payload.size()), name);

@@ -35,6 +35,9 @@ std::string datafileBytes(const std::vector<std::string>& objects);
 // a compressed object's chunk after its sizes).
 std::string lzssPacked(const std::string& bytes);
 
+// Bytes as an LZSS stream of literals only: a flag byte before each eight.
+std::string lzssLiterals(const std::string& bytes);
+
 // A compressed object: its chunk's stored size is the stream's, its unpacked
 // size is negative; packedObject packs the payload as dat -c1 does.
 std::string compressedObject(const std::string& type, const std::string& stream, long unpacked,
