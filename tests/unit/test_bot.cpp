@@ -21,6 +21,7 @@
 #include "flow_fixture.h"
 #include "shell/Input.h"
 #include "game_child.h"
+#include "level_fixture.h"
 
 
 namespace {
@@ -61,17 +62,6 @@ protected:
             logicStep();
         }
     }
-    // Every cloud's life and every item still there, folded into one number.
-    static unsigned long long levelPrint()
-    {
-        unsigned long long print = 0;
-        for (int c = 0; c < Map::COLUMNS; c++)
-            for (int r = 0; r < Map::ROWS; r++)
-                print = print * 31 + unsigned(curMap.retTile(c, r)->retLife() + 7);
-        for (int i = 0; i < curMap.retPowerupCount(); i++)
-            print = print * 31 + (curMap.retPowerup(i)->retActive() ? 2 : 1);
-        return print;
-    }
 };
 
 TEST_F(BotTest, JumpsTheGapAndWinsWhereStandingStillFallsIn)
@@ -94,14 +84,14 @@ TEST_F(BotTest, PlanningOnlyReadsTheLevel)
     testActor.setPos(makeVector2(480, 300, -1));
     sx = 300;
     ASSERT_GT(curMap.retPowerupCount(), 0);
-    unsigned long long before = levelPrint();
+    unsigned long long before = levelPrint(curMap);
     std::srand(5);
     int expected = std::rand();
     std::srand(5);
     Bot bot;
     for (int i = 0; i < 20; i++)
         bot.move(testActor, curMap, sx, scrollSpeed);
-    EXPECT_EQ(levelPrint(), before);
+    EXPECT_EQ(levelPrint(curMap), before);
     EXPECT_EQ(std::rand(), expected);
 }
 

@@ -64,17 +64,6 @@ std::string stateOf(const PirateBody& b, float camX, float camSpeed)
     return s;
 }
 
-// Every cloud's life and every item still there, folded into one number.
-unsigned long long levelPrint()
-{
-    unsigned long long print = 0;
-    for (int c = 0; c < Map::COLUMNS; c++)
-        for (int r = 0; r < Map::ROWS; r++)
-            print = print * 31 + unsigned(curMap.retTile(c, r)->retLife() + 7);
-    for (int i = 0; i < curMap.retPowerupCount(); i++)
-        print = print * 31 + (curMap.retPowerup(i)->retActive() ? 2 : 1);
-    return print;
-}
 
 Pending planHere()
 {
@@ -104,7 +93,7 @@ void foresee(int level, Findings& f, bool still = false)
     std::vector<Pending> plans;
     int after = 0;
     for (int n = 0; after < runOut && n < 3000; n++) {
-        unsigned long long before = levelPrint();
+        unsigned long long before = levelPrint(curMap);
         BotKeys keys = {false, false, false};
         if (gameState == STATE_RACE && !still)
             keys = bot.move(testActor, curMap, sx, scrollSpeed);
@@ -115,7 +104,7 @@ void foresee(int level, Findings& f, bool still = false)
         int sideways = keys.left ? PLAN_LEFT : keys.right ? PLAN_RIGHT : PLAN_NO_ARROW;
         for (Pending& p : plans)
             f.items += planStep(p.plan, *p.view, sideways, keys.up) != 0;
-        if (levelPrint() != before)
+        if (levelPrint(curMap) != before)
             f.untouched = 0;
         int fallsBefore = fallsCaught;
         runnerReleaseKeys();

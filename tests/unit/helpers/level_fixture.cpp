@@ -77,3 +77,14 @@ void flatLevel(TestLevel& level, int finishColumn)
     level.cloudRow(19, 0, 399);
     level.finishAt(finishColumn);
 }
+
+unsigned long long levelPrint(Map& map)
+{
+    unsigned long long print = 0;
+    for (int c = 0; c < Map::COLUMNS; c++)
+        for (int r = 0; r < Map::ROWS; r++)
+            print = print * 31 + unsigned(map.retTile(c, r)->retLife() + 7);
+    for (int i = 0; i < map.retPowerupCount(); i++)
+        print = print * 31 + (map.retPowerup(i)->retActive() ? 2 : 1);
+    return print;
+}

@@ -18,6 +18,10 @@
 // picture. A symbol the code does not know fails the test.
 void paintSymbols(BITMAP* picture, int top, std::initializer_list<const char*> rows, int left = 0);
 
+// Every cloud's life and every item still there in map, folded into one
+// number: equal prints, an untouched level.
+unsigned long long levelPrint(Map& map);
+
 class TestLevel {
 public:
     TestLevel();
