@@ -1,7 +1,10 @@
 #include "shell/Present.h"
 
+#include "shell/ScreenSend.h"
+
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -137,6 +140,20 @@ void mixRows(const uint32_t* p, const uint32_t* q, uint32_t a, uint32_t* out, in
     for (; i < n; i++)
         out[i] = mix(p[i], q[i], a);
 }
+
+// Runs of rows, each as its first row and the row after its last.
+struct RowRuns {
+    std::vector<std::pair<int, int>> runs;
+
+    void clear() { runs.clear(); }
+    void add(int row)
+    {
+        if (!runs.empty() && runs.back().second == row)
+            runs.back().second = row + 1;
+        else
+            runs.push_back({row, row + 1});
+    }
+};
 
 struct AreaScaler {
     int w = 0, h = 0;
@@ -282,16 +299,23 @@ struct AreaScaler {
     }
 
     // The page onto dst at x, y, w by h: a target row that lies within one
-    // page row is that row scaled across, the others mix two of them.
-    void scale(BITMAP* page, BITMAP* dst, int dx, int dy)
+    // page row is that row scaled across, the others mix two of them. Only
+    // the target rows made from a page row marked in changed (all of them
+    // without it) are written; runs collects them, each as its first row
+    // and the row after its last.
+    void scale(BITMAP* page, BITMAP* dst, int dx, int dy, const char* changed, RowRuns* runs)
     {
         scaledRow[0] = scaledRow[1] = -1;
         bmp_select(dst);
         for (int y = 0; y < h; y++) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(bmp_write_line(dst, dy + y)) + dx;
             const Tap& t = down[y];
+            bool mixed = t.weight != 256;
+            if (changed && !changed[t.first] && !(mixed && changed[t.next]))
+                continue;
+            runs->add(y);
+            uint32_t* out = reinterpret_cast<uint32_t*>(bmp_write_line(dst, dy + y)) + dx;
             const uint32_t* first = scaledPageRow(page, t.first);
-            if (t.weight == 256)
+            if (!mixed)
                 std::memcpy(out, first, size_t(w) * sizeof *out);
             else
                 mixRows(first, scaledPageRow(page, t.next), t.weight, out, w);
@@ -302,15 +326,55 @@ struct AreaScaler {
 
 AreaScaler areaScaler;
 
+// The page as it was last shown, row by row. A page row the same as the
+// one shown need not be copied, scaled or sent again: in a level most rows
+// of sky stay the same from one frame to the next while the clouds scroll.
+// It is a copy of its own, so that a page drawn on again after it was shown
+// is still compared with what the screen shows.
+class ShownRows {
+public:
+    void forget() { known = false; }
+
+    // Marks each page row that differs from the one shown, and keeps it.
+    const char* compare(BITMAP* page)
+    {
+        rows.resize(size_t(PAGE_W) * PAGE_H);
+        changed.resize(PAGE_H);
+        for (int y = 0; y < PAGE_H; y++) {
+            uint32_t* shown = &rows[size_t(y) * PAGE_W];
+            changed[size_t(y)] = !known || std::memcmp(shown, page->line[y], PAGE_W * sizeof *shown) != 0;
+            if (changed[size_t(y)])
+                std::memcpy(shown, page->line[y], PAGE_W * sizeof *shown);
+        }
+        known = true;
+        return changed.data();
+    }
+
+private:
+    bool known = false;
+    std::vector<uint32_t> rows;
+    std::vector<char> changed;
+};
+
+ShownRows shownRows;
+RowRuns written;
+
 // The page onto its area of the target: copied at its own size, else scaled.
-void scaleOnto(BITMAP* page, BITMAP* target, const PresentArea& area)
+// Only the rows marked in changed (all without it); written gets the runs
+// of target rows written, counted from the area's top.
+void scaleOnto(BITMAP* page, BITMAP* target, const PresentArea& area, const char* changed)
 {
+    written.clear();
     if (area.w == PAGE_W && area.h == PAGE_H) {
-        blit(page, target, 0, 0, area.x, area.y, PAGE_W, PAGE_H);
+        for (int y = 0; y < PAGE_H; y++)
+            if (!changed || changed[y])
+                written.add(y);
+        for (const auto& run : written.runs)
+            blit(page, target, 0, run.first, area.x, area.y + run.first, PAGE_W, run.second - run.first);
         return;
     }
     areaScaler.prepare(area.w, area.h);
-    areaScaler.scale(page, target, area.x, area.y);
+    areaScaler.scale(page, target, area.x, area.y, changed, &written);
 }
 
 }  // namespace
@@ -326,7 +390,7 @@ void allowWideVectors(bool allowed)
 
 void scalePage(BITMAP* page, BITMAP* dst)
 {
-    scaleOnto(page, dst, {0, 0, dst->w, dst->h});
+    scaleOnto(page, dst, {0, 0, dst->w, dst->h}, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,6 +401,8 @@ static BITMAP* ownTarget = nullptr;
 static BITMAP* barredTarget = nullptr;
 static int barredW = 0, barredH = 0;
 
+static bool everyRow = false;
+
 void setPresentTarget(BITMAP* target)
 {
     ownTarget = target;
@@ -346,6 +412,11 @@ void setPresentTarget(BITMAP* target)
 void screenChanged()
 {
     barredTarget = nullptr;
+}
+
+void presentEveryRow(bool every)
+{
+    everyRow = every;
 }
 
 void presentPage(BITMAP* page)
@@ -361,6 +432,13 @@ void presentPage(BITMAP* page)
         barredTarget = target;
         barredW = targetW;
         barredH = targetH;
+        shownRows.forget();
     }
-    scaleOnto(page, target, area);
+    const char* changed = shownRows.compare(page);
+    bool held = holdScreenRows(target);
+    scaleOnto(page, target, area, everyRow ? nullptr : changed);
+    for (const auto& run : written.runs)
+        sendScreenRows(area.x, area.y + run.first, area.w, run.second - run.first);
+    if (held)
+        releaseScreenRows();
 }

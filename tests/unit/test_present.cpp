@@ -231,6 +231,49 @@ TEST_F(Scaling, PresentPutsThePageBetweenBlackBars)
     destroy_bitmap(target);
 }
 
+// Rows that are the same as those last shown are left alone on the target.
+// Frames that change a few rows each (one row, a pair that one target row
+// straddles at the fractional factors, the first and the last rows, none),
+// drawn on two pages in turn and sometimes again on the page just shown,
+// leave the target as a fresh present of each would.
+TEST_F(Scaling, RowsLeftAsShownGiveTheFreshPicture)
+{
+    const int sizes[][2] = {{800, 600}, {1600, 1200}, {1920, 1080}, {1280, 800}, {2400, 1800}};
+    // First row and count of the rows each frame paints.
+    const int changes[][2] = {{0, 1}, {599, 1}, {1, 2}, {300, 40}, {0, 0}, {2, 1}, {597, 2}, {0, 600}, {77, 1}};
+    for (const auto& size : sizes) {
+        BITMAP* target = create_bitmap(size[0], size[1]);
+        clear_to_color(target, makecol(255, 0, 255));
+        PresentArea area = presentArea(size[0], size[1]);
+        BITMAP* expected = create_bitmap(area.w, area.h);
+        BITMAP* pages[2] = {page, create_bitmap(PAGE_W, PAGE_H)};
+        blit(page, pages[1], 0, 0, 0, 0, PAGE_W, PAGE_H);
+        setPresentTarget(target);
+        int frame = 0;
+        for (const auto& change : changes) {
+            // Every third frame draws again on the page shown last.
+            BITMAP* drawn = pages[(frame % 3 == 2 ? frame - 1 : frame) % 2];
+            if (change[1] > 0)
+                rectfill(drawn, 5 * frame, change[0], PAGE_W - 1, change[0] + change[1] - 1,
+                         makecol(frame * 25, 200, 255 - frame * 25));
+            presentPage(drawn);
+            scalePage(drawn, expected);
+            long wrong = 0;
+            for (int y = 0; y < size[1]; y++)
+                for (int x = 0; x < size[0]; x++) {
+                    bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+                    uint32_t want = inside ? at(expected, x - area.x, y - area.y) : uint32_t(makecol(0, 0, 0));
+                    wrong += at(target, x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << size[0] << "x" << size[1] << ", frame " << frame;
+            frame++;
+        }
+        destroy_bitmap(pages[1]);
+        destroy_bitmap(expected);
+        destroy_bitmap(target);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The same race on every screen
 

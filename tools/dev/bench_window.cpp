@@ -238,7 +238,11 @@ int present(const char* mode, int cpuSeconds)
     PresentArea area = presentArea(SCREEN_W, SCREEN_H);
     snprintf(what, sizeof what, "%s, %s %dx%d (page at %dx%d)", scene,
              full ? "full screen" : "window", SCREEN_W, SCREEN_H, area.w, area.h);
+    // The same page over and over: every row is scaled and sent all the same,
+    // as the bare side's stretch does.
+    presentEveryRow(true);
     timeFrames(what, graphicsLoop);
+    presentEveryRow(false);
     if (cpuSeconds <= 0)
         return 0;
     startLevel(1);
