@@ -19,7 +19,9 @@
 //                              size or in the window at scale 2, beside bare
 //                              Allegro drawing the same page and stretching it
 //                              onto the same area; then, with power saving,
-//                              the CPU time per second of level 1 there
+//                              the CPU time per second of level 1 there: from
+//                              its start (the countdown included), and of the
+//                              race after the countdown
 #include <allegro.h>
 
 #include <cstdlib>
@@ -226,6 +228,12 @@ int cpu(int seconds)
     return 0;
 }
 
+void endCountdown()
+{
+    if (countdown == 0)
+        requestQuit();
+}
+
 // The level frame on a scaled screen: full screen at the display's own size
 // or the window at scale 2; then level 1's CPU time there with power saving.
 int present(const char* mode, int cpuSeconds)
@@ -249,10 +257,18 @@ int present(const char* mode, int cpuSeconds)
     key[KEY_RIGHT] = 1;
     powerSaving = true;
     double share = cpuShare(cpuSeconds);
+    // The same once the countdown is over: the race itself, where the
+    // scene scrolls and most of the frame changes from step to step.
+    startLevel(1);
+    mainLoop(nextLogicDeadline(), endCountdown);
+    gameState = STATE_RACE;
+    double racing = cpuShare(cpuSeconds);
     powerSaving = false;
     key[KEY_RIGHT] = 0;
     printf("%-34s %8.1f %% of a core with power saving (%s %dx%d)\n", "CPU, level 1 scaled",
            100 * share, full ? "full screen" : "window", SCREEN_W, SCREEN_H);
+    printf("%-34s %8.1f %% of a core with power saving (%s %dx%d)\n", "CPU, level 1 scaled, racing",
+           100 * racing, full ? "full screen" : "window", SCREEN_W, SCREEN_H);
     return 0;
 }
 
