@@ -88,8 +88,11 @@ void drawBare()
 }
 
 // Median ms per frame of the game's drawing and of the bare list, in turns.
+// The same frame over and over: the game's present step sends every row all
+// the same, as the bare side does (and the bare side draws on the screen too).
 void timeFrames(const char* what, void (*game)())
 {
+    presentEveryRow(true);
     recordFrame(game);
     std::vector<double> gameRuns, bareRuns;
     for (int run = 0; run < RUNS; run++) {
@@ -103,6 +106,8 @@ void timeFrames(const char* what, void (*game)())
         bareRuns.push_back((nowMs() - start) / FRAMES_PER_RUN);
     }
     printRatio(what, gameRuns, bareRuns);
+    presentEveryRow(false);
+    screenChanged();  // the screen shows the bare side's last frame
 }
 
 // The densest view of the four levels, set up as in play; its name in what.
@@ -246,11 +251,7 @@ int present(const char* mode, int cpuSeconds)
     PresentArea area = presentArea(SCREEN_W, SCREEN_H);
     snprintf(what, sizeof what, "%s, %s %dx%d (page at %dx%d)", scene,
              full ? "full screen" : "window", SCREEN_W, SCREEN_H, area.w, area.h);
-    // The same page over and over: every row is scaled and sent all the same,
-    // as the bare side's stretch does.
-    presentEveryRow(true);
     timeFrames(what, graphicsLoop);
-    presentEveryRow(false);
     if (cpuSeconds <= 0)
         return 0;
     startLevel(1);
