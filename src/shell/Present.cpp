@@ -397,25 +397,35 @@ struct AreaScaler {
 
 AreaScaler areaScaler;
 
+// Whether sixteen pixels (a cache line) are the same in a and b.
+inline bool sameSixteen(const uint32_t* a, const uint32_t* b)
+{
+#ifdef __SSE2__
+    __m128i differ = _mm_setzero_si128();
+    for (int i = 0; i < 16; i += 4)
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 16 * sizeof *a) == 0;
+#endif
+}
+
 // The first and the last pixel that differ in two rows of n pixels, as a
-// span; empty where none does.
+// span; empty where none does. Most rows are the same throughout, which
+// the C library's compare finds fastest.
 Span differingColumns(const uint32_t* a, const uint32_t* b, int n)
 {
-    int from = 0;
-#ifdef __SSE2__
-    while (from + 4 <= n) {
-        __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + from)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + from)));
-        if (_mm_movemask_epi8(same) != 0xFFFF)
-            break;
-        from += 4;
-    }
-#endif
-    while (from < n && a[from] == b[from])
-        from++;
-    if (from == n)
+    if (std::memcmp(a, b, size_t(n) * sizeof *a) == 0)
         return {};
+    int from = 0;
+    while (from + 16 <= n && sameSixteen(a + from, b + from))
+        from += 16;
+    while (a[from] == b[from])
+        from++;
     int to = n;
+    while (to - 16 >= from && sameSixteen(a + to - 16, b + to - 16))
+        to -= 16;
     while (a[to - 1] == b[to - 1])
         to--;
     return {from, to};
