@@ -1,7 +1,10 @@
 #include "shell/Present.h"
 
+#include "shell/ScreenSend.h"
+
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #ifdef __SSE2__
@@ -138,6 +141,46 @@ void mixRows(const uint32_t* p, const uint32_t* q, uint32_t a, uint32_t* out, in
         out[i] = mix(p[i], q[i], a);
 }
 
+// Columns from one to before another; empty when they are the same.
+struct Span {
+    int from = 0, to = 0;
+
+    bool empty() const { return from >= to; }
+    void add(Span other)
+    {
+        if (other.empty())
+            return;
+        if (empty()) {
+            *this = other;
+            return;
+        }
+        from = std::min(from, other.from);
+        to = std::max(to, other.to);
+    }
+};
+
+// Runs of rows written, each as its first row, the row after its last, and
+// the columns written in any of them.
+struct RowRun {
+    int first, end;
+    Span columns;
+};
+
+struct RowRuns {
+    std::vector<RowRun> runs;
+
+    void clear() { runs.clear(); }
+    void add(int row, Span columns)
+    {
+        if (!runs.empty() && runs.back().end == row) {
+            runs.back().end = row + 1;
+            runs.back().columns.add(columns);
+        } else {
+            runs.push_back({row, row + 1, columns});
+        }
+    }
+};
+
 struct AreaScaler {
     int w = 0, h = 0;
     std::vector<Tap> across, down;
@@ -147,6 +190,9 @@ struct AreaScaler {
     // target is written once, row by row, as stretch_blit writes it.
     std::vector<uint32_t> scaled[2];
     int scaledRow[2] = {-1, -1};
+    // For one present: the target columns each target row gets, and those
+    // each page row is scaled across for (all that the rows made from it get).
+    std::vector<Span> rowColumns, pageColumns;
 
     void prepare(int targetW, int targetH)
     {
@@ -162,6 +208,8 @@ struct AreaScaler {
                 acrossWeights[size_t(x) * 4 + c] = uint16_t(across[x].weight);
         for (auto& row : scaled)
             row.assign(size_t(w), 0);
+        rowColumns.assign(size_t(h), Span());
+        pageColumns.assign(PAGE_H, Span());
         findPairedEnd();
 #ifdef __SSE2__
         bool whole = w == h * PAGE_W / PAGE_H && w % PAGE_W == 0;
@@ -203,10 +251,11 @@ struct AreaScaler {
     // pixels become eight or twelve target pixels by shuffles alone.
     int repeat = 0;
 
-    void repeatAcross(const uint32_t* in, uint32_t* out) const
+    // Page columns from first (a multiple of four) to before end.
+    void repeatAcross(const uint32_t* in, uint32_t* out, int first, int end) const
     {
-        __m128i* to = reinterpret_cast<__m128i*>(out);
-        for (int x = 0; x < PAGE_W; x += 4) {
+        __m128i* to = reinterpret_cast<__m128i*>(out + first * repeat);
+        for (int x = first; x < end; x += 4) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
             if (repeat == 2) {
                 _mm_storeu_si128(to++, _mm_unpacklo_epi32(v, v));
@@ -221,13 +270,13 @@ struct AreaScaler {
 #endif
 
 #ifdef PRESENT_AVX2
-    // The target pixels done, a multiple of eight.
-    __attribute__((target("avx2"))) int scaleAcrossWide(const uint32_t* in, uint32_t* out) const
+    // Target pixels from x on, eight at a time up to end; the pixel after
+    // the last one done.
+    __attribute__((target("avx2"))) int scaleAcrossWide(const uint32_t* in, uint32_t* out, int x, int end) const
     {
         const Tap* t = across.data();
         const uint16_t* weights = acrossWeights.data();
-        int x = 0;
-        for (; x + 8 <= pairedEnd; x += 8) {
+        for (; x + 8 <= end; x += 8) {
             __m128i p0, q0, p1, q1;
             pickPairs(in, t + x, &p0, &q0);
             pickPairs(in, t + x + 4, &p1, &q1);
@@ -241,21 +290,24 @@ struct AreaScaler {
     }
 #endif
 
-    void scaleRowAcross(const uint32_t* in, uint32_t* out)
+    // The target columns of a page row; a few more may be done on each side.
+    void scaleRowAcross(const uint32_t* in, uint32_t* out, Span columns)
     {
-        int x = 0;
+        int x = columns.from & ~7;
 #ifdef __SSE2__
         if (repeat) {
-            repeatAcross(in, out);
+            int end = (columns.to + repeat - 1) / repeat;
+            repeatAcross(in, out, columns.from / repeat & ~3, std::min(PAGE_W, (end + 3) & ~3));
             return;
         }
+        int paired = std::min(pairedEnd, columns.to);
 #ifdef PRESENT_AVX2
         if (wideVectors())
-            x = scaleAcrossWide(in, out);
+            x = scaleAcrossWide(in, out, x, paired);
 #endif
         const Tap* t = across.data();
         const uint16_t* weights = acrossWeights.data();
-        for (; x + 4 <= pairedEnd; x += 4) {
+        for (; x + 4 <= paired; x += 4) {
             __m128i p, q;
             pickPairs(in, t + x, &p, &q);
             __m128i aLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
@@ -263,7 +315,7 @@ struct AreaScaler {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mix4(p, q, aLow, aHigh));
         }
 #endif
-        for (; x < w; x++) {
+        for (; x < columns.to; x++) {
             const Tap& t = across[x];
             out[x] = mix(in[t.first], in[t.next], t.weight);
         }
@@ -276,25 +328,68 @@ struct AreaScaler {
                 return scaled[i].data();
         // Rows are asked for going down: the one further up is done with.
         int older = scaledRow[0] <= scaledRow[1] ? 0 : 1;
-        scaleRowAcross(reinterpret_cast<const uint32_t*>(page->line[row]), scaled[older].data());
+        scaleRowAcross(reinterpret_cast<const uint32_t*>(page->line[row]), scaled[older].data(),
+                       pageColumns[size_t(row)]);
         scaledRow[older] = row;
         return scaled[older].data();
     }
 
-    // The page onto dst at x, y, w by h: a target row that lies within one
-    // page row is that row scaled across, the others mix two of them.
-    void scale(BITMAP* page, BITMAP* dst, int dx, int dy)
+    // The target columns that page columns reach: a target pixel reads only
+    // the page pixels it covers, from d * PAGE_W / w to (d + 1) * PAGE_W / w.
+    Span targetColumns(Span page) const
     {
+        if (page.empty())
+            return page;
+        long from = long(page.from) * w / PAGE_W;
+        long to = (long(page.to) * w + PAGE_W - 1) / PAGE_W;
+        return {int(from), int(std::min(to, long(w)))};
+    }
+
+    // Which target columns each target row gets, and so which each page row
+    // is to be scaled across for. Without changes, all of them.
+    void planColumns(const Span* changes)
+    {
+        for (Span& columns : pageColumns)
+            columns = Span();
+        for (int y = 0; y < h; y++) {
+            const Tap& t = down[size_t(y)];
+            bool mixed = t.weight != 256;
+            Span columns{0, w};
+            if (changes) {
+                Span page = changes[t.first];
+                if (mixed)
+                    page.add(changes[t.next]);
+                columns = targetColumns(page);
+            }
+            rowColumns[size_t(y)] = columns;
+            pageColumns[size_t(t.first)].add(columns);
+            if (mixed)
+                pageColumns[size_t(t.next)].add(columns);
+        }
+    }
+
+    // The page onto dst at x, y, w by h: a target row that lies within one
+    // page row is that row scaled across, the others mix two of them. Given
+    // the page columns that changed in each page row, only the target pixels
+    // they reach are written; runs collects the rows written.
+    void scale(BITMAP* page, BITMAP* dst, int dx, int dy, const Span* changes, RowRuns* runs)
+    {
+        planColumns(changes);
         scaledRow[0] = scaledRow[1] = -1;
         bmp_select(dst);
         for (int y = 0; y < h; y++) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(bmp_write_line(dst, dy + y)) + dx;
-            const Tap& t = down[y];
-            const uint32_t* first = scaledPageRow(page, t.first);
+            Span columns = rowColumns[size_t(y)];
+            if (columns.empty())
+                continue;
+            runs->add(y, columns);
+            const Tap& t = down[size_t(y)];
+            uint32_t* out = reinterpret_cast<uint32_t*>(bmp_write_line(dst, dy + y)) + dx + columns.from;
+            const uint32_t* first = scaledPageRow(page, t.first) + columns.from;
+            int n = columns.to - columns.from;
             if (t.weight == 256)
-                std::memcpy(out, first, size_t(w) * sizeof *out);
+                std::memcpy(out, first, size_t(n) * sizeof *out);
             else
-                mixRows(first, scaledPageRow(page, t.next), t.weight, out, w);
+                mixRows(first, scaledPageRow(page, t.next) + columns.from, t.weight, out, n);
         }
         bmp_unwrite_line(dst);
     }
@@ -302,15 +397,95 @@ struct AreaScaler {
 
 AreaScaler areaScaler;
 
-// The page onto its area of the target: copied at its own size, else scaled.
-void scaleOnto(BITMAP* page, BITMAP* target, const PresentArea& area)
+// Whether sixteen pixels (a cache line) are the same in a and b.
+inline bool sameSixteen(const uint32_t* a, const uint32_t* b)
 {
+#ifdef __SSE2__
+    __m128i differ = _mm_setzero_si128();
+    for (int i = 0; i < 16; i += 4)
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 16 * sizeof *a) == 0;
+#endif
+}
+
+// The first and the last pixel that differ in two rows of n pixels, as a
+// span; empty where none does. Most rows are the same throughout, which
+// the C library's compare finds fastest.
+Span differingColumns(const uint32_t* a, const uint32_t* b, int n)
+{
+    if (std::memcmp(a, b, size_t(n) * sizeof *a) == 0)
+        return {};
+    int from = 0;
+    while (from + 16 <= n && sameSixteen(a + from, b + from))
+        from += 16;
+    while (a[from] == b[from])
+        from++;
+    int to = n;
+    while (to - 16 >= from && sameSixteen(a + to - 16, b + to - 16))
+        to -= 16;
+    while (a[to - 1] == b[to - 1])
+        to--;
+    return {from, to};
+}
+
+// The page as it was last shown, row by row. Pixels of the page the same as
+// those shown need not be copied, scaled or sent again: in a level most of
+// each frame (the sky, the sun, the heads-up line) stays as it was while the
+// clouds scroll and the two runners move. It is a copy of its own, so that
+// a page drawn on again after it was shown is still compared with what the
+// screen shows.
+class ShownRows {
+public:
+    void forget() { known = false; }
+
+    // The columns of each page row that differ from the one shown; the
+    // shown row takes them.
+    const Span* compare(BITMAP* page)
+    {
+        rows.resize(size_t(PAGE_W) * PAGE_H);
+        changes.resize(PAGE_H);
+        for (int y = 0; y < PAGE_H; y++) {
+            uint32_t* shown = &rows[size_t(y) * PAGE_W];
+            const uint32_t* now = reinterpret_cast<const uint32_t*>(page->line[y]);
+            Span& change = changes[size_t(y)];
+            change = known ? differingColumns(shown, now, PAGE_W) : Span{0, PAGE_W};
+            if (!change.empty())
+                std::memcpy(shown + change.from, now + change.from, size_t(change.to - change.from) * sizeof *shown);
+        }
+        known = true;
+        return changes.data();
+    }
+
+private:
+    bool known = false;
+    std::vector<uint32_t> rows;
+    std::vector<Span> changes;
+};
+
+ShownRows shownRows;
+RowRuns written;
+
+// The page onto its area of the target: copied at its own size, else scaled.
+// Given the changes of each page row, only what they reach (all without
+// them); written gets the runs of rows written, counted from the area's
+// top left.
+void scaleOnto(BITMAP* page, BITMAP* target, const PresentArea& area, const Span* changes)
+{
+    written.clear();
     if (area.w == PAGE_W && area.h == PAGE_H) {
-        blit(page, target, 0, 0, area.x, area.y, PAGE_W, PAGE_H);
+        for (int y = 0; y < PAGE_H; y++)
+            if (!changes || !changes[y].empty())
+                written.add(y, changes ? changes[y] : Span{0, PAGE_W});
+        for (const RowRun& run : written.runs)
+            blit(page, target, run.columns.from, run.first, area.x + run.columns.from, area.y + run.first,
+                 run.columns.to - run.columns.from, run.end - run.first);
         return;
     }
     areaScaler.prepare(area.w, area.h);
-    areaScaler.scale(page, target, area.x, area.y);
+    areaScaler.scale(page, target, area.x, area.y, changes, &written);
 }
 
 }  // namespace
@@ -326,7 +501,7 @@ void allowWideVectors(bool allowed)
 
 void scalePage(BITMAP* page, BITMAP* dst)
 {
-    scaleOnto(page, dst, {0, 0, dst->w, dst->h});
+    scaleOnto(page, dst, {0, 0, dst->w, dst->h}, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,6 +512,8 @@ static BITMAP* ownTarget = nullptr;
 static BITMAP* barredTarget = nullptr;
 static int barredW = 0, barredH = 0;
 
+static bool everyRow = false;
+
 void setPresentTarget(BITMAP* target)
 {
     ownTarget = target;
@@ -346,6 +523,11 @@ void setPresentTarget(BITMAP* target)
 void screenChanged()
 {
     barredTarget = nullptr;
+}
+
+void presentEveryRow(bool every)
+{
+    everyRow = every;
 }
 
 void presentPage(BITMAP* page)
@@ -361,6 +543,14 @@ void presentPage(BITMAP* page)
         barredTarget = target;
         barredW = targetW;
         barredH = targetH;
+        shownRows.forget();
     }
-    scaleOnto(page, target, area);
+    const Span* changes = shownRows.compare(page);
+    bool held = holdScreenRows(target);
+    scaleOnto(page, target, area, everyRow ? nullptr : changes);
+    for (const RowRun& run : written.runs)
+        sendScreenRows(area.x + run.columns.from, area.y + run.first, run.columns.to - run.columns.from,
+                       run.end - run.first);
+    if (held)
+        releaseScreenRows();
 }

@@ -31,7 +31,13 @@ void scalePage(BITMAP* page, BITMAP* dst);
 void allowWideVectors(bool allowed);
 
 // Shows a finished page on the target: the screen, or the bitmap set below.
+// Rows of the page that are the same as those last shown there are left as
+// they are on the target (and not sent to the X server again).
 void presentPage(BITMAP* page);
+
+// Benchmarks that time the scaling itself show the same page over and over:
+// with this set, every row is written each time all the same.
+void presentEveryRow(bool every);
 
 // Tests and tools present onto a bitmap of their own; null means the screen.
 void setPresentTarget(BITMAP* target);

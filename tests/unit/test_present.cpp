@@ -231,6 +231,54 @@ TEST_F(Scaling, PresentPutsThePageBetweenBlackBars)
     destroy_bitmap(target);
 }
 
+// Pixels that are the same as those last shown are left alone on the
+// target. Frames that change a little each (a pixel at either edge or in
+// the middle, a pair of rows that one target row straddles at the
+// fractional factors, a small patch, a long run, nothing, everything),
+// drawn on two pages in turn and sometimes again on the page just shown,
+// leave the target as a fresh present of each would.
+TEST_F(Scaling, PixelsLeftAsShownGiveTheFreshPicture)
+{
+    const int sizes[][2] = {{800, 600}, {1600, 1200}, {1920, 1080}, {1280, 800}, {2400, 1800}, {640, 480}};
+    struct Patch {
+        int x, y, w, h;
+    };
+    const Patch patches[] = {{0, 0, 1, 1},     {799, 599, 1, 1}, {401, 1, 1, 2},   {3, 300, 5, 40},
+                             {0, 0, 0, 0},     {797, 2, 3, 1},   {13, 597, 770, 2}, {0, 0, 800, 600},
+                             {255, 77, 1, 1},  {798, 0, 2, 600}, {6, 450, 9, 9}};
+    for (const auto& size : sizes) {
+        BITMAP* target = create_bitmap(size[0], size[1]);
+        clear_to_color(target, makecol(255, 0, 255));
+        PresentArea area = presentArea(size[0], size[1]);
+        BITMAP* expected = create_bitmap(area.w, area.h);
+        BITMAP* pages[2] = {page, create_bitmap(PAGE_W, PAGE_H)};
+        blit(page, pages[1], 0, 0, 0, 0, PAGE_W, PAGE_H);
+        setPresentTarget(target);
+        int frame = 0;
+        for (const Patch& patch : patches) {
+            // Every third frame draws again on the page shown last.
+            BITMAP* drawn = pages[(frame % 3 == 2 ? frame - 1 : frame) % 2];
+            if (patch.w > 0)
+                rectfill(drawn, patch.x, patch.y, patch.x + patch.w - 1, patch.y + patch.h - 1,
+                         makecol(frame * 20, 200, 255 - frame * 20));
+            presentPage(drawn);
+            scalePage(drawn, expected);
+            long wrong = 0;
+            for (int y = 0; y < size[1]; y++)
+                for (int x = 0; x < size[0]; x++) {
+                    bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+                    uint32_t want = inside ? at(expected, x - area.x, y - area.y) : uint32_t(makecol(0, 0, 0));
+                    wrong += at(target, x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << size[0] << "x" << size[1] << ", frame " << frame;
+            frame++;
+        }
+        destroy_bitmap(pages[1]);
+        destroy_bitmap(expected);
+        destroy_bitmap(target);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The same race on every screen
 

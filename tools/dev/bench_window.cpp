@@ -19,7 +19,9 @@
 //                              size or in the window at scale 2, beside bare
 //                              Allegro drawing the same page and stretching it
 //                              onto the same area; then, with power saving,
-//                              the CPU time per second of level 1 there
+//                              the CPU time per second of level 1 there: from
+//                              its start (the countdown included), and of the
+//                              race after the countdown
 #include <allegro.h>
 
 #include <cstdlib>
@@ -86,8 +88,11 @@ void drawBare()
 }
 
 // Median ms per frame of the game's drawing and of the bare list, in turns.
+// The same frame over and over: the game's present step sends every row all
+// the same, as the bare side does (and the bare side draws on the screen too).
 void timeFrames(const char* what, void (*game)())
 {
+    presentEveryRow(true);
     recordFrame(game);
     std::vector<double> gameRuns, bareRuns;
     for (int run = 0; run < RUNS; run++) {
@@ -101,6 +106,8 @@ void timeFrames(const char* what, void (*game)())
         bareRuns.push_back((nowMs() - start) / FRAMES_PER_RUN);
     }
     printRatio(what, gameRuns, bareRuns);
+    presentEveryRow(false);
+    screenChanged();  // the screen shows the bare side's last frame
 }
 
 // The densest view of the four levels, set up as in play; its name in what.
@@ -226,6 +233,12 @@ int cpu(int seconds)
     return 0;
 }
 
+void endCountdown()
+{
+    if (countdown == 0)
+        requestQuit();
+}
+
 // The level frame on a scaled screen: full screen at the display's own size
 // or the window at scale 2; then level 1's CPU time there with power saving.
 int present(const char* mode, int cpuSeconds)
@@ -245,10 +258,18 @@ int present(const char* mode, int cpuSeconds)
     key[KEY_RIGHT] = 1;
     powerSaving = true;
     double share = cpuShare(cpuSeconds);
+    // The same once the countdown is over: the race itself, where the
+    // scene scrolls and most of the frame changes from step to step.
+    startLevel(1);
+    mainLoop(nextLogicDeadline(), endCountdown);
+    gameState = STATE_RACE;
+    double racing = cpuShare(cpuSeconds);
     powerSaving = false;
     key[KEY_RIGHT] = 0;
     printf("%-34s %8.1f %% of a core with power saving (%s %dx%d)\n", "CPU, level 1 scaled",
            100 * share, full ? "full screen" : "window", SCREEN_W, SCREEN_H);
+    printf("%-34s %8.1f %% of a core with power saving (%s %dx%d)\n", "CPU, level 1 scaled, racing",
+           100 * racing, full ? "full screen" : "window", SCREEN_W, SCREEN_H);
     return 0;
 }
 
