@@ -31,8 +31,9 @@ void scalePage(BITMAP* page, BITMAP* dst);
 void allowWideVectors(bool allowed);
 
 // Shows a finished page on the target: the screen, or the bitmap set below.
-// Rows of the page that are the same as those last shown there are left as
-// they are on the target (and not sent to the X server again).
+// Pixels of the page that are the same as those last shown there are left
+// as they are on the target (and not sent to the X server again); a new
+// target, or screenChanged, has it all drawn.
 void presentPage(BITMAP* page);
 
 // Benchmarks that time the scaling itself show the same page over and over:
