@@ -20,10 +20,9 @@ struct PresentArea {
 PresentArea presentArea(int targetW, int targetH);
 
 // The page scaled onto the whole of dst (a 32-bit memory bitmap). Whole
-// factors repeat each pixel as a square (Allegro's stretch_blit is exact
-// there); any other factor gives each page pixel its share of the target's
-// pixels by area, so that edges keep one even width everywhere instead of
-// some rows or columns showing twice.
+// factors repeat each pixel as a square; any other factor gives each page
+// pixel its share of the target's pixels by area, so that edges keep one
+// even width everywhere instead of some rows or columns showing twice.
 void scalePage(BITMAP* page, BITMAP* dst);
 
 // Tests compare the scaling done eight pixels at a time (where the processor
