@@ -20,10 +20,9 @@ struct PresentArea {
 PresentArea presentArea(int targetW, int targetH);
 
 // The page scaled onto the whole of dst (a 32-bit memory bitmap). Whole
-// factors repeat each pixel as a square (Allegro's stretch_blit is exact
-// there); any other factor gives each page pixel its share of the target's
-// pixels by area, so that edges keep one even width everywhere instead of
-// some rows or columns showing twice.
+// factors repeat each pixel as a square; any other factor gives each page
+// pixel its share of the target's pixels by area, so that edges keep one
+// even width everywhere instead of some rows or columns showing twice.
 void scalePage(BITMAP* page, BITMAP* dst);
 
 // Tests compare the scaling done eight pixels at a time (where the processor
@@ -31,8 +30,9 @@ void scalePage(BITMAP* page, BITMAP* dst);
 void allowWideVectors(bool allowed);
 
 // Shows a finished page on the target: the screen, or the bitmap set below.
-// Rows of the page that are the same as those last shown there are left as
-// they are on the target (and not sent to the X server again).
+// Pixels of the page that are the same as those last shown there are left
+// as they are on the target (and not sent to the X server again); a new
+// target, or screenChanged, has it all drawn.
 void presentPage(BITMAP* page);
 
 // Benchmarks that time the scaling itself show the same page over and over:
