@@ -77,10 +77,13 @@ std::string samplePayload(int bits, int channels, int frames)
 }
 
 // Allegro packs only into files: written packed, read back whole, its
-// magic left off.
+// magic left off. The tables of cases pack while the test program starts,
+// in every child a death test runs too, so the file's directory goes with it
+// here and no child killed later leaves one behind.
 std::string lzssPacked(const std::string& bytes)
 {
-    std::string path = fixturePath("lzss_packed.tmp");
+    ScratchDirectory dir("ransom-lzss-");
+    std::string path = dir.file("packed.tmp");
     PACKFILE* file = pack_fopen(path.c_str(), F_WRITE_PACKED);
     if (!file)
         throw std::runtime_error("cannot write " + path);
