@@ -376,6 +376,11 @@ void setAllLatches()
         latch = true;
 }
 
+void setLatch(Latch latch)
+{
+    latches[latch] = true;
+}
+
 // ---------------------------------------------------------------------------
 // Names
 

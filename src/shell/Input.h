@@ -81,6 +81,9 @@ void resetLatches();
 // Every latch set: a key still down from another screen acts nowhere until
 // it is released.
 void setAllLatches();
+// One latch set: a key still down as its screen comes up acts there only
+// once it has been released and pressed again.
+void setLatch(Latch latch);
 
 // A key held at this step that was up at the previous one, or -1; for
 // choosing a binding. The same for a pad's buttons.

@@ -755,6 +755,15 @@ void ingameMenuGraphics()
     drawMenuEntries(ingameEntryPhrase, 300);
 }
 
+// The main menu comes up with its latch set, however the game came to it and
+// whatever screen it started on (a game started with --level has never run
+// the menu): a key still held from the screen before chooses nothing there.
+static void comeBackToMainMenu()
+{
+    gameState = STATE_MENU;
+    setLatch(LATCH_MAIN_MENU);
+}
+
 void ingameMenuLogic()
 {
     if (!menuKeyPressed(LATCH_INGAME_MENU) || !actionHeld(ACTION_CONFIRM))
@@ -765,7 +774,7 @@ void ingameMenuLogic()
     } else if (selected == 1) {
         restartLevel();
     } else {
-        gameState = STATE_MENU;
+        comeBackToMainMenu();
     }
 }
 
@@ -801,5 +810,5 @@ void moveWin()
     // Its latch starts set, so the SPACE that won the last level must be
     // released first.
     if (latchedPress(LATCH_VICTORY, {ACTION_CONTINUE}))
-        gameState = STATE_MENU;
+        comeBackToMainMenu();
 }

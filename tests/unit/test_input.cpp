@@ -275,3 +275,48 @@ TEST_F(DesktopActionTest, RetryMovedToAnotherKeyActsThereAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Enter still held when Back to Menu brings up the main menu chooses nothing
+// there, whatever screen the game started on: the menu (Play, the story, the
+// level) or the level itself (--level), where the menu has never run.
+class MenuEntryTest : public FlowTest {
+protected:
+    void comeThroughTheMenu()
+    {
+        gameState = STATE_MENU;
+        stepWith({});
+        stepWith({KEY_ENTER});  // Play
+        for (int picture = 0; picture < 4; picture++) {
+            stepWith({});
+            stepWith({KEY_SPACE});
+        }
+        ASSERT_EQ(gameState, STATE_RACE);
+    }
+};
+
+TEST_F(MenuEntryTest, EnterHeldThroughBackToMenuChoosesNothingWhereverTheGameStarted)
+{
+    for (bool throughTheMenu : {false, true}) {
+        SCOPED_TRACE(throughTheMenu ? "started on the menu" : "started in the level");
+        releaseLatches();
+        selected = 0;
+        curLevel = 1;
+        gameStart();
+        gameState = STATE_RACE;
+        if (throughTheMenu)
+            comeThroughTheMenu();
+        chooseInGameMenuEntry(2);  // Back to Menu, Enter held on
+        ASSERT_EQ(gameState, STATE_MENU);
+        for (int step = 0; step < 5; step++)
+            stepWith({KEY_ENTER});
+        EXPECT_EQ(gameState, STATE_MENU);
+        EXPECT_EQ(selected, 2);  // Quit, highlighted but not chosen
+        stepWith({});
+        stepWith({KEY_ENTER});
+        EXPECT_EQ(gameState, STATE_QUIT);  // a new press chooses
+    }
+}
+
+} // namespace
