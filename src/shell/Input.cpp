@@ -82,9 +82,29 @@ static bool keyHeld(int scancode)
     return tappedThisStep[scancode];
 }
 
+// Keys pressed to be bound on the Options screen: the screen's alone, no
+// action sees them until they have been let go.
+static bool heldBack[KEY_MAX];
+
+static void releaseHeldBackKeys()
+{
+    for (int i = 0; i < stepEventCount; i++)
+        if (stepEvents[i] & 0x80)
+            heldBack[stepEvents[i] & 0x7f] = false;
+    for (int k = 1; k < KEY_MAX; k++)
+        heldBack[k] = heldBack[k] && key[k];
+}
+
+// A key held for the actions at this step.
+static bool keyHeldForActions(int scancode)
+{
+    return !heldBack[scancode] && keyHeld(scancode);
+}
+
 // Where the pad's south button jumps, and where it goes on, as the screen
 // stood when the step began: a race won in this step shows its prompt to the
 // next one, so the button that jumped over the line does not also go on.
+// Outside a race the menu keys work (menuKeys).
 static bool racing = false;
 static bool atAPrompt = false;
 
@@ -112,6 +132,7 @@ void inputStep()
     padsStep();
     padsWithTheScreen();
     takeStepEvents();
+    releaseHeldBackKeys();
     for (int k = 1; k < KEY_MAX; k++)
         tappedThisStep[k] = false;
     for (int i = 0; i < stepEventCount; i++)
@@ -171,11 +192,60 @@ static Binding bindings[ACTION_COUNT][BINDINGS_PER_ACTION];
 // the tools play with them as they are.
 static const bool bindingsStartAsDefaults = (resetBindings(), true);
 
-static bool bindingHeld(const Binding& binding)
+// The menus' own keys, beside the player's bindings: whatever the player
+// binds for the race, the arrows, Enter, Esc and Space work every menu and
+// prompt (everywhere but in a race), and there they stand for these actions
+// alone.
+struct MenuKey {
+    int scancode;
+    Action action;
+};
+
+static const MenuKey menuKeys[] = {
+    {KEY_LEFT, ACTION_LEFT},       {KEY_RIGHT, ACTION_RIGHT}, {KEY_UP, ACTION_UP},
+    {KEY_DOWN, ACTION_DOWN},       {KEY_ENTER, ACTION_CONFIRM}, {KEY_ESC, ACTION_MENU},
+    {KEY_SPACE, ACTION_CONTINUE},
+};
+
+// The action a key stands for at this step as a menu key, or ACTION_COUNT.
+static Action menuKeyAction(int scancode)
+{
+    if (racing)
+        return ACTION_COUNT;
+    for (const MenuKey& menuKey : menuKeys)
+        if (menuKey.scancode == scancode)
+            return menuKey.action;
+    return ACTION_COUNT;
+}
+
+// Whether the key works the action at this step: a menu key in a menu, or
+// a key the player bound to it.
+static bool keyWorks(int scancode, Action action)
+{
+    Action menuAction = menuKeyAction(scancode);
+    if (menuAction != ACTION_COUNT)
+        return menuAction == action;
+    for (const Binding& binding : bindings[action])
+        if (binding.kind == BINDING_KEY && binding.code == scancode)
+            return true;
+    return false;
+}
+
+static bool bindingHeld(const Binding& binding, Action action)
 {
     if (binding.kind == BINDING_BUTTON)
         return padButton(binding.code);
-    return binding.kind == BINDING_KEY && keyHeld(binding.code);
+    return binding.kind == BINDING_KEY && keyWorks(binding.code, action) &&
+           keyHeldForActions(binding.code);
+}
+
+static bool menuKeyHeld(Action action)
+{
+    for (const MenuKey& menuKey : menuKeys)
+        if (menuKey.action == action && menuKeyAction(menuKey.scancode) == action &&
+            keyHeldForActions(menuKey.scancode))
+            return true;
+    return false;
 }
 
 // The pad's own layout, beside the player's bindings: stick and d-pad move,
@@ -229,9 +299,17 @@ static bool padLayoutHeld(Action action)
 bool actionHeld(Action action)
 {
     for (const Binding& binding : bindings[action])
-        if (bindingHeld(binding))
+        if (bindingHeld(binding, action))
             return true;
-    return padPresent() && padLayoutHeld(action);
+    return menuKeyHeld(action) || (padPresent() && padLayoutHeld(action));
+}
+
+void holdBackPress(Binding binding)
+{
+    if (binding.kind == BINDING_KEY && binding.code > 0 && binding.code < KEY_MAX)
+        heldBack[binding.code] = true;
+    else if (binding.kind == BINDING_BUTTON)
+        padButtonsStale();
 }
 
 bool actionPressedAnew(Action action)
@@ -294,9 +372,8 @@ static bool latches[LATCH_COUNT] = {false, false, false, true};
 static bool boundTo(int scancode, std::initializer_list<Action> actions)
 {
     for (Action action : actions)
-        for (const Binding& binding : bindings[action])
-            if (binding.kind == BINDING_KEY && binding.code == scancode)
-                return true;
+        if (keyWorks(scancode, action))
+            return true;
     return false;
 }
 
@@ -412,7 +489,8 @@ static const KeyName keyNames[] = {
     {KEY_PGUP, "Page Up"}, {KEY_PGDN, "Page Down"}, {KEY_LEFT, "Left"}, {KEY_RIGHT, "Right"},
     {KEY_UP, "Up"}, {KEY_DOWN, "Down"}, {KEY_SLASH_PAD, "Pad Slash"},
     {KEY_ASTERISK, "Pad Asterisk"}, {KEY_MINUS_PAD, "Pad Minus"}, {KEY_PLUS_PAD, "Pad Plus"},
-    {KEY_DEL_PAD, "Pad Delete"}, {KEY_ENTER_PAD, "Pad Enter"}, {KEY_PRTSCR, "Print Screen"},
+    {KEY_DEL_PAD, "Pad Delete"}, {KEY_ENTER_PAD, "Pad Enter"}, {KEY_EQUALS_PAD, "Pad Equals"},
+    {KEY_PRTSCR, "Print Screen"},
     {KEY_PAUSE, "Pause"}, {KEY_SEMICOLON, "Semicolon"}, {KEY_BACKQUOTE, "Backquote"},
     {KEY_LSHIFT, "Left Shift"}, {KEY_RSHIFT, "Right Shift"}, {KEY_LCONTROL, "Left Control"},
     {KEY_RCONTROL, "Right Control"}, {KEY_ALT, "Alt"}, {KEY_ALTGR, "AltGr"},
@@ -420,7 +498,7 @@ static const KeyName keyNames[] = {
     {KEY_SCRLOCK, "Scroll Lock"}, {KEY_NUMLOCK, "Num Lock"}, {KEY_CAPSLOCK, "Caps Lock"},
 };
 
-const char* keyName(int scancode)
+static const char* listedKeyName(int scancode)
 {
     for (const KeyName& entry : keyNames)
         if (entry.scancode == scancode)
@@ -428,12 +506,47 @@ const char* keyName(int scancode)
     return "";
 }
 
+// The keys the list does not name (those of other layouts, media keys) are
+// handed by Allegro's X driver to its spare scancodes, and it names each as X
+// does ("Henkan_Mode", "XF86AudioPlay"), the same at every start with the same
+// keyboard. Its stand-ins for keys it has not met ("KEY95") name nothing.
+static const char* driverKeyName(int scancode)
+{
+    if (!keyboard_driver || scancode <= 0 || scancode >= KEY_MAX)
+        return "";
+    const char* name = scancode_to_name(scancode);
+    int number = 0;
+    char rest = 0;
+    if (!name || !std::strcmp(name, "(none)") || std::sscanf(name, "KEY%d%c", &number, &rest) == 1)
+        return "";
+    return name;
+}
+
+const char* keyName(int scancode)
+{
+    const char* name = listedKeyName(scancode);
+    return *name ? name : driverKeyName(scancode);
+}
+
 int keyFromName(const char* name)
 {
     for (const KeyName& entry : keyNames)
         if (!strcasecmp(entry.name, name))
             return entry.scancode;
+    for (int k = 1; *name && k < KEY_MAX; k++)
+        if (!*listedKeyName(k) && !std::strcmp(driverKeyName(k), name))
+            return k;
     return -1;
+}
+
+// The settings file keeps a key by its name among others split at commas,
+// each trimmed: a name that would not come back whole keeps nothing.
+bool keyBindable(int scancode)
+{
+    std::string name = keyName(scancode);
+    return !name.empty() && name.find(',') == std::string::npos &&
+           name.find_first_of(" \t") != 0 && name.find_last_of(" \t") != name.size() - 1 &&
+           keyFromName(name.c_str()) == scancode;
 }
 
 std::string bindingName(Binding binding)

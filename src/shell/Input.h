@@ -69,6 +69,9 @@ void inputKeyEvent(int event);
 // visible for this one, and "pressed anew" is worked out.
 void inputStep();
 
+// Held through a binding, through a menu key (the arrows, Enter, Esc and
+// Space work the menus whatever the player binds for the race) or through
+// the pad's own layout.
 bool actionHeld(Action action);
 // Held at this step and not at the one before.
 bool actionPressedAnew(Action action);
@@ -90,6 +93,9 @@ void setLatch(Latch latch);
 int freshKey();
 int freshButton();
 bool keyPressedAnew(int scancode);
+// The press that chose a binding is the Options screen's alone: its key or
+// button works no action until it has been let go.
+void holdBackPress(Binding binding);
 
 // Bindings.
 Binding actionBinding(Action action, int slot);
@@ -104,6 +110,8 @@ bool bindingsAreDefault();
 // scancode from a name, or -1.
 const char* keyName(int scancode);
 int keyFromName(const char* name);
+// A key the player may bind: its name reads back as it.
+bool keyBindable(int scancode);
 std::string bindingName(Binding binding);
 // The settings file's word for each action ("left", "jump", ...).
 const char* actionConfigName(Action action);

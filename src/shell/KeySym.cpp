@@ -19,6 +19,7 @@ static const RenamedKey renamedKeys[] = {
     {"Page Up", "Prior"},     {"Page Down", "Next"},   {"Backspace", "BackSpace"},
     {"Pad Enter", "KP_Enter"}, {"Pad Plus", "KP_Add"}, {"Pad Minus", "KP_Subtract"},
     {"Pad Asterisk", "KP_Multiply"}, {"Pad Slash", "KP_Divide"}, {"Pad Delete", "KP_Delete"},
+    {"Pad Equals", "KP_Equal"},
     {"Print Screen", "Print"}, {"Left Shift", "Shift_L"}, {"Right Shift", "Shift_R"},
     {"Left Control", "Control_L"}, {"Right Control", "Control_R"}, {"Alt", "Alt_L"},
     {"Scroll Lock", "Scroll_Lock"}, {"Num Lock", "Num_Lock"}, {"Caps Lock", "Caps_Lock"},

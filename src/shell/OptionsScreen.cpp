@@ -26,6 +26,8 @@ static const char* const optionsTexts[OPTIONS_TEXTS][2] = {
     {"Up/Down: choose   Left/Right: change   Enter: set a key   Esc: back",
      "Haut/Bas : choisir  Gauche/Droite : changer  Entree : une touche  Esc : retour"},
     {"-", "-"},
+    {"This key has no name the game can keep: choose another",
+     "Cette touche n'a pas de nom que le jeu garde : une autre"},
 };
 
 static const char* const actionLabels[ACTION_COUNT][2] = {
@@ -197,6 +199,11 @@ static void takeKey(Action action)
     if (chosen.code < 0)
         return;
     waitingForKey = false;
+    holdBackPress(chosen);
+    if (chosen.kind == BINDING_KEY && !keyBindable(chosen.code)) {
+        message = optionsText(TEXT_NAMELESS);
+        return;
+    }
     Action user = bindingUser(chosen, action);
     if (user != ACTION_COUNT) {
         char line[200];

@@ -47,6 +47,7 @@ enum OptionsText {
     TEXT_ON,
     TEXT_HELP,
     TEXT_NONE,          // an empty binding
+    TEXT_NAMELESS,      // a key with no name the settings file could keep
     OPTIONS_TEXTS
 };
 const char* optionsText(int number);

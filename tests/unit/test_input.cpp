@@ -111,8 +111,11 @@ TEST_F(InputTest, PTappedTwiceBetweenStepsPausesOnce)
     EXPECT_TRUE(paused);
 }
 
+// In a race: in the menus the arrows stay beside the bindings.
 TEST_F(InputTest, ARebindingDrivesTheActionAndTheOldKeyNoLonger)
 {
+    gameState = STATE_RACE;
+    inputStep();
     Binding w;
     w.kind = BINDING_KEY;
     w.code = KEY_W;
@@ -124,6 +127,57 @@ TEST_F(InputTest, ARebindingDrivesTheActionAndTheOldKeyNoLonger)
     EXPECT_FALSE(actionHeld(ACTION_UP));
     EXPECT_EQ(bindingUser(w), ACTION_UP);
     EXPECT_EQ(bindingUser(w, ACTION_UP), ACTION_COUNT);
+}
+
+// The menus keep their own keys (the arrows, Enter, Esc, Space) beside the
+// player's bindings, whatever is bound for the race: jump moved to W and
+// Enter's choosing to K, the Up arrow and Enter still work the menus, and W
+// and K as well; Up given to the pause works the menus all the same and
+// pauses only in the race.
+TEST_F(InputTest, TheMenusKeepTheirKeysBesideThePlayersBindings)
+{
+    std::string problem;
+    ASSERT_TRUE(applyControlTexts({{"jump", "W"}, {"confirm", "K"}, {"pause", "P, Up"}}, &problem))
+        << problem;
+    struct Case { int scancode; int selectedAfter; };
+    const Case mainMenu[] = {{KEY_UP, 2}, {KEY_W, 1}, {KEY_DOWN, 2}, {KEY_UP, 1}};
+    for (const Case& c : mainMenu) {
+        tapBetweenSteps(c.scancode);
+        menuStep();
+        EXPECT_EQ(selected, c.selectedAfter) << "the main menu, " << keyName(c.scancode);
+    }
+    for (int confirm : {KEY_ENTER, KEY_K}) {
+        selected = 1;  // the language
+        tapBetweenSteps(confirm);
+        menuStep();
+        EXPECT_EQ(phrases, french) << keyName(confirm);
+        switchLanguage();
+    }
+    gameState = STATE_RACE;
+    countdown = 5;  // the world stays still
+    ingameMenu = true;
+    paused = true;
+    selected = 0;
+    tapBetweenSteps(KEY_UP);
+    inputStep();
+    ingameMenuLogic();
+    logicLoop();
+    EXPECT_EQ(selected, 2) << "the in-game menu";
+    EXPECT_TRUE(ingameMenu && paused) << "Up is no pause in the in-game menu";
+    tapBetweenSteps(KEY_ENTER);
+    inputStep();
+    ingameMenuLogic();
+    EXPECT_EQ(gameState, STATE_MENU) << "Enter chose Back to Menu";
+
+    gameState = STATE_RACE;
+    ingameMenu = false;
+    paused = false;
+    inputStep();
+    tapBetweenSteps(KEY_UP);
+    inputStep();
+    logicLoop();
+    EXPECT_TRUE(paused) << "Up pauses in the race";
+    EXPECT_FALSE(actionHeld(ACTION_UP)) << "and does not jump there";
 }
 
 TEST_F(InputTest, BindingsGoToTextAndBack)
@@ -220,6 +274,50 @@ TEST_F(InputTest, EveryKeyNameReadsBackAsItsKey)
             EXPECT_EQ(keyFromName(keyName(k)), k) << keyName(k);
         }
     }
+}
+
+// A key the game's list does not name takes the name the keyboard driver
+// gives it (X's own: "Henkan_Mode", "XF86AudioPlay"), which reads back to
+// it; a key nobody names cannot be bound. A fake driver names two here.
+const char* fakeDriverKeyName(int scancode)
+{
+    if (scancode == KEY_ABNT_C1)
+        return "Henkan_Mode";
+    if (scancode == KEY_UNKNOWN3)
+        return "XF86AudioPlay";
+    return nullptr;  // Allegro's own "KEY95" and the like
+}
+
+TEST_F(InputTest, EveryBindableKeyHasANameThatReadsBack)
+{
+    KEYBOARD_DRIVER fake = {};
+    fake.scancode_to_name = fakeDriverKeyName;
+    KEYBOARD_DRIVER* was = keyboard_driver;
+    for (KEYBOARD_DRIVER* driver : {was, &fake}) {
+        keyboard_driver = driver;
+        SCOPED_TRACE(driver ? "a driver naming keys" : "no keyboard driver");
+        EXPECT_STREQ(keyName(KEY_EQUALS_PAD), "Pad Equals");
+        EXPECT_TRUE(keyBindable(KEY_EQUALS_PAD));
+        EXPECT_FALSE(keyBindable(KEY_KANA));
+        EXPECT_EQ(keyBindable(KEY_ABNT_C1), driver != nullptr);
+        int bindable = 0;
+        for (int k = 1; k < KEY_MAX; k++) {
+            if (!keyBindable(k))
+                continue;
+            bindable++;
+            EXPECT_NE(*keyName(k), 0) << k;
+            EXPECT_EQ(keyFromName(keyName(k)), k) << keyName(k);
+        }
+        EXPECT_GT(bindable, 100);
+    }
+    keyboard_driver = &fake;
+    EXPECT_STREQ(keyName(KEY_UNKNOWN3), "XF86AudioPlay");
+    std::string problem;
+    ASSERT_TRUE(applyControlTexts({{"jump", "Up, XF86AudioPlay"}, {"pause", "Henkan_Mode"}}, &problem))
+        << problem;
+    EXPECT_EQ(actionBinding(ACTION_UP, 1).code, KEY_UNKNOWN3);
+    EXPECT_EQ(controlTexts()[ACTION_PAUSE].second, "Henkan_Mode");
+    keyboard_driver = was;
 }
 
 } // namespace

@@ -150,6 +150,85 @@ TEST_F(OptionsScreenTest, TheDesktopKeysAreTakenAndTheirRowsTakeKeys)
     EXPECT_EQ(bindingsText(ACTION_GHOST), "H");
 }
 
+// Jump moved to W on the screen itself: the Up arrow still moves the rows,
+// and W as well.
+TEST_F(OptionsScreenTest, TheArrowsMoveTheRowsWhateverJumpIsBoundTo)
+{
+    tap({KEY_O});
+    tap({KEY_DOWN});
+    tap({KEY_DOWN});   // Up, jump
+    tap({KEY_ENTER});
+    tap({KEY_W});      // in place of Up
+    ASSERT_EQ(bindingsText(ACTION_UP), "W");
+    tap({KEY_UP});     // Run right
+    tap({KEY_ENTER});
+    tap({KEY_D});
+    EXPECT_EQ(bindingsText(ACTION_RIGHT), "D");
+    tap({KEY_W});      // Run left
+    tap({KEY_ENTER});
+    tap({KEY_A});
+    EXPECT_EQ(bindingsText(ACTION_LEFT), "A");
+}
+
+// The press that binds a key is the screen's alone until it is let go: held
+// on, it does not act as the action it now drives (choose again, close the
+// screen, take a picture); pressed again, it does.
+TEST_F(OptionsScreenTest, TheBindingPressActsOnlyOnceLetGo)
+{
+    struct Case { Action action; const char* what; };
+    const Case cases[] = {
+        {ACTION_CONFIRM, "chooses"}, {ACTION_MENU, "closes"}, {ACTION_PICTURE, "takes a picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetBindings();
+        closeOptionsScreen();
+        step({});
+        tap({KEY_O});
+        for (int row = 0; row < c.action; row++)
+            tap({KEY_DOWN});
+        tap({KEY_RIGHT});  // the second key
+        tap({KEY_ENTER});
+        step({KEY_K});     // bound
+        for (int held = 0; held < 3; held++)
+            step({KEY_K});
+        EXPECT_TRUE(optionsScreenOpen());
+        EXPECT_FALSE(optionsScreenWantsKey());
+        EXPECT_EQ(takePendingPicture(), 0);
+        EXPECT_EQ(bindingsText(c.action), std::string(keyName(actionBinding(c.action, 0).code)) + ", K");
+        step({});
+        step({KEY_K});     // a new press acts
+        bool acted = c.action == ACTION_CONFIRM ? optionsScreenWantsKey()
+                   : c.action == ACTION_MENU    ? !optionsScreenOpen()
+                                                : takePendingPicture() == 1;
+        EXPECT_TRUE(acted);
+    }
+}
+
+// A key without a name that would read back from the settings is refused
+// with the screen's message; one with a name is bound by it.
+TEST_F(OptionsScreenTest, AKeyWithoutANameIsRefused)
+{
+    tap({KEY_O});
+    tap({KEY_DOWN});
+    tap({KEY_DOWN});   // Up, jump
+    tap({KEY_RIGHT});  // its second key
+    tap({KEY_ENTER});
+    tap({KEY_KANA});   // no driver names it here
+    EXPECT_EQ(bindingsText(ACTION_UP), "Up");
+    EXPECT_FALSE(optionsScreenWantsKey());
+    clear_to_color(backgr, 0);
+    drawOptionsOverlay(backgr);
+    int message = 0;
+    for (int y = 440; y < 560; y++)
+        for (int x = 100; x < 700; x++)
+            message += pixel(x, y) == makecol(180, 60, 0);
+    EXPECT_GT(message, 20) << "the screen says why";
+    tap({KEY_ENTER});
+    tap({KEY_EQUALS_PAD});
+    EXPECT_EQ(bindingsText(ACTION_UP), "Up, Pad Equals");
+}
+
 TEST_F(OptionsScreenTest, ResetGivesBackTheDefaultKeys)
 {
     std::string problem;
