@@ -1,5 +1,8 @@
 #include "shell/KeySym.h"
 
+#include <allegro.h>
+#include <xalleg.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <cctype>
@@ -44,4 +47,15 @@ unsigned long xKeySym(int scancode)
     else if (name.compare(0, 4, "Pad ") == 0)
         name = "KP_" + name.substr(4);
     return XStringToKeysym(name.c_str());
+}
+
+bool xRepeatsAsPresses()
+{
+    if (!_xwin.display)
+        return false;
+    Bool detectable = False;
+    XLOCK();
+    XkbSetDetectableAutoRepeat(_xwin.display, True, &detectable);
+    XUNLOCK();
+    return detectable;
 }

@@ -11,6 +11,7 @@
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
 #include "shell/Input.h"
+#include "shell/KeySym.h"
 #include "files/InstrumentSetCheck.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Present.h"
@@ -143,6 +144,7 @@ void allegroStartup()
     if (windowed) {
         install_keyboard();
         installInput();
+        xRepeatsAsPresses();
         install_timer();
         install_mouse();
     }
