@@ -127,8 +127,11 @@ bool raceUsesSeeds(RacePlayer player)
 
 // Learned in order: a newcomer wins the first level nearly always and the
 // last now and then, a casual player most of them, a skilled one nearly
-// every race; the bot wins every level and standing still none.
+// every race; the bot wins every level and standing still none. Holding
+// Right (and jumping whenever he can) wins only the first: every later
+// level needs its lesson.
 const LevelTarget levelTargets[] = {
+    {PLAYER_NAIVE, {100, 0, 0, 0}, {100, 0, 0, 0}},
     {PLAYER_NEWCOMER, {95, 60, 30, 10}, {100, 100, 100, 100}},
     {PLAYER_CASUAL, {95, 80, 60, 40}, {100, 100, 100, 100}},
     {PLAYER_SKILLED, {90, 90, 90, 90}, {100, 100, 100, 100}},

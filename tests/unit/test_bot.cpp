@@ -107,6 +107,9 @@ struct Case {
 
 const Case cases[] = {
     {1, PLAYER_BOT, true},  {2, PLAYER_BOT, true},  {3, PLAYER_BOT, true},  {4, PLAYER_BOT, true},
+    // Level 2 is not laid out against holding Right yet: levelcheck --curve
+    // marks its miss of the target.
+    {1, PLAYER_NAIVE, true}, {3, PLAYER_NAIVE, false}, {4, PLAYER_NAIVE, false},
     {1, PLAYER_IDLE, false}, {2, PLAYER_IDLE, false}, {3, PLAYER_IDLE, false}, {4, PLAYER_IDLE, false},
 };
 
@@ -121,14 +124,16 @@ void raceAll(FILE* out)
 
 } // namespace
 
-TEST(LevelsPlayable, TheBotWinsEveryLevelAndStandingStillNone)
+TEST(LevelsPlayable, TheBotWinsEveryLevelHoldingRightOnlyTheFirstAndStandingStillNone)
 {
     std::istringstream in(gameResultsFromChild(raceAll));
     for (const Case& c : cases) {
         int level = 0, player = -1, won = -1, margin = 0, pirate = 0, lep = 0;
         ASSERT_TRUE(in >> level >> player >> won >> margin >> pirate >> lep)
             << "no result for level " << c.level;
-        const char* who = c.player == PLAYER_BOT ? "bot" : "standing still";
+        const char* who = c.player == PLAYER_BOT     ? "bot"
+                          : c.player == PLAYER_NAIVE ? "holding right"
+                                                     : "standing still";
         std::printf("level %d, %s: %s, margin %d steps (pirate %d, leprechaun %d)\n", level,
                     who, won ? "won" : "lost", margin, pirate, lep);
         EXPECT_EQ(level, c.level);

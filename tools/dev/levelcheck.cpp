@@ -3,6 +3,7 @@
 // Usage: levelcheck [--data DIR] [--preview FILE] [--scale N] [--no-play]
 //                   [--seeds N] [--as-level N] LEVEL
 //        levelcheck [--data DIR] [--seeds N] --curve FILE
+//        levelcheck [--data DIR] [--as-level N] --drops [LEVEL]
 //
 // LEVEL is any picture the game reads (BMP, PCX, TGA or LBM). The report gives the
 // finish line's column, the items by kind, every pixel whose colour matches
@@ -17,11 +18,16 @@
 // once for each of the seeds 1 to N (default 100): their win rate and median
 // margin. The picture is raced in the place of level N of the campaign
 // (--as-level, default 1): the newcomer knows the lessons of the levels
-// before it.
+// before it. Last come the drop traps: the pirate is dropped with the view
+// at every column, as the game puts him back after a fall, and each place
+// where he falls out again within two seconds holding Right, nothing or
+// Left is listed.
 //
 // With --curve it races the game's own four levels (map1.bmp to map4.bmp in
 // DIR) with every player, prints the table of win rates and draws it as the
-// difficulty curve into FILE, a PNG.
+// difficulty curve into FILE, a PNG, and lists the four levels' drop traps.
+// With --drops it lists only the drop traps, of LEVEL or else of the four
+// levels. These end with status 1 when a level has one.
 //
 // It runs in the game directory DIR (default: the current one), which holds
 // data.dat, anims.txt and the animations.
@@ -34,11 +40,13 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "files/LevelCode.h"
 #include "files/LevelPicture.h"
 #include "world/Map.h"
 #include "helpers/standards.h"
+#include "DropCheck.h"
 #include "Race.h"
 #include "StepRunner.h"
 #include "shell/main.h"
@@ -55,6 +63,7 @@ struct Options {
     int seeds = 100;
     int asLevel = 1;
     std::string curve;
+    bool drops = false;
 };
 
 const int listedProblems = 20;
@@ -88,6 +97,8 @@ bool parse(int argc, char** argv, Options& o)
             o.asLevel = std::atoi(argv[++i]);
         else if (a == "--curve" && i + 1 < argc)
             o.curve = argv[++i];
+        else if (a == "--drops")
+            o.drops = true;
         else if (a[0] != '-' && o.level.empty())
             o.level = a;
         else
@@ -95,6 +106,10 @@ bool parse(int argc, char** argv, Options& o)
     }
     if (o.scale < 1 || o.seeds < 1 || o.asLevel < 1 || o.asLevel > 4)
         return false;
+    if (o.drops) {
+        o.level = absolute(o.level);
+        return o.curve.empty();
+    }
     if (!o.curve.empty()) {
         o.curve = absolute(o.curve);
         return o.level.empty();
@@ -260,13 +275,18 @@ Curve raceCurve(int seeds)
         std::printf("   %+d, %+d, %+d\n", curve.median[2][level - 1], curve.median[3][level - 1],
                     curve.median[4][level - 1]);
     }
-    std::printf("targets (least win rate):");
+    std::printf("targets (least win rate, and the most where it is below 100):");
     for (int i = 0; i < levelTargetCount; i++) {
         const LevelTarget& t = levelTargets[i];
-        for (int p = 0; p < Curve::PLAYERS; p++)
-            if (curvePlayers[p] == t.player)
-                std::printf(" %s %d/%d/%d/%d%s", playerNames[p], t.least[0], t.least[1],
-                            t.least[2], t.least[3], t.most[0] == 0 ? " (at most 0)" : "");
+        for (int p = 0; p < Curve::PLAYERS; p++) {
+            if (curvePlayers[p] != t.player)
+                continue;
+            std::printf(" %s %d/%d/%d/%d", playerNames[p], t.least[0], t.least[1], t.least[2],
+                        t.least[3]);
+            if (*std::min_element(t.most, t.most + Curve::LEVELS) < 100)
+                std::printf(" (at most %d/%d/%d/%d)", t.most[0], t.most[1], t.most[2],
+                            t.most[3]);
+        }
     }
     std::printf("\n");
     return curve;
@@ -403,6 +423,50 @@ bool drawCurve(const Curve& curve, const std::string& path)
     return ok;
 }
 
+// One line per run of neighbouring columns that trap the same input, with
+// the steps from the drop to the next fall. Answers the number of traps.
+int reportDropTraps(const char* level, const std::vector<DropTrap>& traps)
+{
+    std::printf("drop traps on %s: %s\n", level, traps.empty() ? "none" : "");
+    for (DropInput input : {DROP_HOLD_RIGHT, DROP_HOLD_NOTHING, DROP_HOLD_LEFT}) {
+        std::vector<DropTrap> run;
+        auto printRun = [&]() {
+            if (run.empty())
+                return;
+            int least = run[0].steps, most = run[0].steps;
+            for (const DropTrap& t : run) {
+                least = std::min(least, t.steps);
+                most = std::max(most, t.steps);
+            }
+            std::printf("  columns %d to %d, holding %s: falls again after %d to %d steps\n",
+                        run.front().column, run.back().column, dropInputName(input), least,
+                        most);
+            run.clear();
+        };
+        for (const DropTrap& t : traps) {
+            if (t.input != input)
+                continue;
+            if (!run.empty() && t.column != run.back().column + 1)
+                printRun();
+            run.push_back(t);
+        }
+        printRun();
+    }
+    std::fflush(stdout);
+    return int(traps.size());
+}
+
+// The game's own four levels.
+int reportOwnDropTraps()
+{
+    int traps = 0;
+    for (int level = 1; level <= 4; level++) {
+        std::string name = "level " + std::to_string(level);
+        traps += reportDropTraps(name.c_str(), findDropTraps(level));
+    }
+    return traps;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -411,7 +475,8 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: levelcheck [--data DIR] [--preview FILE] [--scale N] "
                              "[--no-play] [--seeds N] [--as-level N] LEVEL\n"
-                             "       levelcheck [--data DIR] [--seeds N] --curve FILE\n");
+                             "       levelcheck [--data DIR] [--seeds N] --curve FILE\n"
+                             "       levelcheck [--data DIR] [--as-level N] --drops [LEVEL]\n");
         return 2;
     }
     // The game's code runs in the game's directory; its log there is the game's.
@@ -420,11 +485,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "levelcheck: no game data in %s\n", o.data.c_str());
         return 2;
     }
+    if (o.drops && o.level.empty())
+        return reportOwnDropTraps() > 0 ? 1 : 0;
+    if (o.drops)
+        return reportDropTraps(o.level.c_str(), findDropTraps(o.asLevel, o.level.c_str())) > 0;
     if (!o.curve.empty()) {
-        if (drawCurve(raceCurve(o.seeds), o.curve))
-            return 0;
-        std::fprintf(stderr, "levelcheck: cannot write %s\n", o.curve.c_str());
-        return 1;
+        if (!drawCurve(raceCurve(o.seeds), o.curve)) {
+            std::fprintf(stderr, "levelcheck: cannot write %s\n", o.curve.c_str());
+            return 1;
+        }
+        return reportOwnDropTraps() > 0 ? 1 : 0;
     }
     BITMAP* picture = loadLevelPicture(o.level.c_str(), 1 << 16, 1 << 16);
     if (!picture) {
@@ -448,6 +518,7 @@ int main(int argc, char** argv)
         reportModel("newcomer", raceSeeds(n, PLAYER_NEWCOMER, o.seeds, level));
         reportModel("casual player", raceSeeds(n, PLAYER_CASUAL, o.seeds, level));
         reportModel("skilled player", raceSeeds(n, PLAYER_SKILLED, o.seeds, level));
+        reportDropTraps(level, findDropTraps(n, level));
     }
     return 0;
 }
