@@ -131,3 +131,26 @@ void drawRaceView(BITMAP* bmp, int camX, int camY)
                              black(), -1, "%s", caption(CAPTION_RETRY_KEY));
     }
 }
+
+void TextBoxes::add(int x, int y, int width, int height)
+{
+    if (count < MOST)
+        boxes[count++] = {x, y, width, height};
+}
+
+void TextBoxes::keep(BITMAP* page)
+{
+    if (!kept || kept->w != page->w || kept->h != page->h) {
+        if (kept)
+            destroy_bitmap(kept);
+        kept = create_bitmap_ex(bitmap_color_depth(page), page->w, page->h);
+    }
+    for (int i = 0; i < count; i++)
+        blit(page, kept, boxes[i].x, boxes[i].y, boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h);
+}
+
+void TextBoxes::putBack(BITMAP* page) const
+{
+    for (int i = 0; kept && i < count; i++)
+        blit(kept, page, boxes[i].x, boxes[i].y, boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h);
+}

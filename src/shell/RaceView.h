@@ -51,4 +51,25 @@ void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX);
 // All of it, for the current level scene.
 void drawRaceView(BITMAP* bmp, int camX, int camY);
 
+// The boxes of a page where the frame's designed texts go. Kept before the
+// additions are drawn and put back after them, they hold the designed
+// frame's own pixels when the texts are drawn: whatever the game adds lies
+// under the designed texts and never shows between their letters.
+class TextBoxes {
+public:
+    static const int MOST = 16;
+    void clear() { count = 0; }
+    // A text whose top left is at x, y; more than MOST are not kept.
+    void add(int x, int y, int width, int height);
+    // Copies the boxes of page aside, then puts them back.
+    void keep(BITMAP* page);
+    void putBack(BITMAP* page) const;
+
+private:
+    struct Box { int x, y, w, h; };
+    Box boxes[MOST];
+    int count = 0;
+    BITMAP* kept = nullptr;  // a page's size, made once
+};
+
 #endif

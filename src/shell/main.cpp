@@ -576,14 +576,28 @@ void scrollRight()
 // ---------------------------------------------------------------------------
 // Frames
 
+// While a frame measures, its designed texts are not drawn: the boxes they
+// will cover are noted instead, so that what the game adds keeps out of them.
+static TextBoxes* measuredTexts = nullptr;
+
+static void designedText(FONT* font, int x, int y, int colour, const char* text)
+{
+    if (measuredTexts)
+        measuredTexts->add(x, y, text_length(font, text), text_height(font));
+    else
+        textout_ex(backgr, font, text, x, y, colour, -1);
+}
+
+// Centred on x as Allegro centres, y its top.
 static void textCentre(int fontIndex, int x, int y, int colour, const char* text)
 {
-    textprintf_centre_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
+    FONT* font = dataFont(fontIndex);
+    designedText(font, x - text_length(font, text) / 2, y, colour, text);
 }
 
 static void textLeft(int fontIndex, int x, int y, int colour, const char* text)
 {
-    textprintf_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
+    designedText(dataFont(fontIndex), x, y, colour, text);
 }
 
 static void levelEndTexts()
@@ -598,17 +612,55 @@ static void levelEndTexts()
 static void countdownTexts()
 {
     textCentre(FNT_HEADLINE, 400, 270, shadow(), phrases[PHRASE_GO]);
-    textprintf_centre_ex(backgr, dataFont(FNT_COUNTDOWN), 400, 300, shadow(), -1, "%d",
-                         countdown / 30 + 1);
+    char digit[16];
+    std::snprintf(digit, sizeof digit, "%d", countdown / 30 + 1);
+    textCentre(FNT_COUNTDOWN, 400, 300, shadow(), digit);
 }
 
 static void headsUpLine()
 {
+    char line[400];
+    std::snprintf(line, sizeof line, "%s %d / %d %s", phrases[PHRASE_RANSOM],
+                  (curLevel - 1) * ransomPerLevel, nLevels * ransomPerLevel,
+                  phrases[PHRASE_DOUBLOONS]);
     const int colours[2] = {shadow(), ransomOrange()};
     for (int i = 0; i < 2; i++)
-        textprintf_ex(backgr, dataFont(FNT_SMALL), 10 + i, 10 + i, colours[i], -1,
-                      "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * ransomPerLevel,
-                      nLevels * ransomPerLevel, phrases[PHRASE_DOUBLOONS]);
+        textLeft(FNT_SMALL, 10 + i, 10 + i, colours[i], line);
+}
+
+// The designed texts over the level scene, in their order; the in-game
+// menu's veil lies between the heads-up line and its entries.
+static void levelTexts()
+{
+    if (gameState == STATE_WON || gameState == STATE_LOST)
+        levelEndTexts();
+    if (countdown > 0)
+        countdownTexts();
+    headsUpLine();
+    if (ingameMenu)
+        ingameMenuGraphics();
+    if (gameState == STATE_VICTORY)
+        displayWin();
+}
+
+// What the game adds to the designed scene: drawn over the level and kept
+// out of the boxes of the designed texts, which are drawn over it; the race
+// view is kept out of the results' panel too.
+static void levelAdditions(int camX, int camY)
+{
+    static TextBoxes texts, results;
+    texts.clear();
+    measuredTexts = &texts;
+    levelTexts();
+    measuredTexts = nullptr;
+    results.clear();
+    noteRaceResults(&results);
+    texts.keep(backgr);
+    results.keep(backgr);
+    drawRaceView(backgr, camX, camY);
+    results.putBack(backgr);
+    drawRaceResults(backgr);
+    texts.putBack(backgr);
 }
 
 void graphicsLoop()
@@ -621,17 +673,8 @@ void graphicsLoop()
     drawGhost(backgr, camX, camY);
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
-    drawRaceView(backgr, camX, camY);
-    if (gameState == STATE_WON || gameState == STATE_LOST)
-        levelEndTexts();
-    drawRaceResults(backgr);
-    if (countdown > 0)
-        countdownTexts();
-    headsUpLine();
-    if (ingameMenu)
-        ingameMenuGraphics();
-    if (gameState == STATE_VICTORY)
-        displayWin();
+    levelAdditions(camX, camY);
+    levelTexts();
     pageFlipping();
 }
 
@@ -750,7 +793,7 @@ void menuLogic()
 void ingameMenuGraphics()
 {
     int veil = menuVeil();
-    for (int y = 0; y < 600; y += 2)
+    for (int y = 0; !measuredTexts && y < 600; y += 2)
         line(backgr, 0, y, 800, y, veil);
     drawMenuEntries(ingameEntryPhrase, 300);
 }
