@@ -14,6 +14,7 @@ const char* const captionTable[CAPTIONS][2] = {
     {"The Leprechaun has the gold", "Le farfadet a l'or"},
     {"Press R to try again", "Pressez R pour essayer encore"},
     {"Game speed %d%%", "Vitesse du jeu %d%%"},
+    {"Cannot read the level picture", "Impossible de lire l'image du niveau"},
 };
 
 const int viewWidth = 800;
@@ -101,6 +102,15 @@ void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX)
     int px = stripX(pirateX, finishX);
     triangle(bmp, px - 6, top - 3, px + 6, top - 3, px, bottom + 1, headlineRed());
     line(bmp, px - 6, top - 3, px + 6, top - 3, flagInk());
+}
+
+void drawLevelRefusal(BITMAP* bmp, const char* why)
+{
+    captionText(bmp, RaceViewPlace::REFUSAL_Y, caption(CAPTION_LEVEL_REFUSED));
+    FONT* font = dataFont(FNT_SMALL);
+    int y = RaceViewPlace::REFUSAL_Y + text_height(dataFont(FNT_HEADLINE)) + 4;
+    textprintf_centre_ex(bmp, font, 401, y + 1, shadow(), -1, "%s", why);
+    textprintf_centre_ex(bmp, font, 400, y, headlineRed(), -1, "%s", why);
 }
 
 void drawRaceView(BITMAP* bmp, int camX, int camY)

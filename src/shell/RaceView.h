@@ -20,7 +20,8 @@ enum CaptionNumber {
     CAPTION_LEP_HOME = 2,
     CAPTION_RETRY_KEY = 3,
     CAPTION_GAME_SPEED = 4,  // a format with the speed in percent
-    CAPTIONS = 5,
+    CAPTION_LEVEL_REFUSED = 5,
+    CAPTIONS = 6,
 };
 const char* caption(int number);
 
@@ -41,12 +42,17 @@ struct RaceViewPlace {
     static constexpr int SPEED_X = 10;
     static constexpr int SPEED_Y = 32;
     static constexpr int SPEED_H = 16;
+    // On the main menu, above its entries: why the level picture was refused.
+    static constexpr int REFUSAL_Y = 300;
 };
 
 // The finish flag at its place in the level (x minus the camera).
 void drawFinishFlag(BITMAP* bmp, int finishX, int camX);
 // The strip, with each runner placed by x against the finish line.
 void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX);
+
+// On the main menu: the level picture could not be read, and why.
+void drawLevelRefusal(BITMAP* bmp, const char* why);
 
 // All of it, for the current level scene.
 void drawRaceView(BITMAP* bmp, int camX, int camY);

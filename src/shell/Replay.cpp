@@ -405,8 +405,8 @@ bool startChosenLevel()
 {
     if (store == STORE_NONE || chosenStartLevel() <= 1)
         return false;
-    startLevel(chosenStartLevel());
-    startMusic();
+    if (startLevel(chosenStartLevel()))
+        startMusic();
     return true;
 }
 

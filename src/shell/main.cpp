@@ -12,6 +12,7 @@
 #include "shell/GameSpeed.h"
 #include "shell/Input.h"
 #include "files/InstrumentSetCheck.h"
+#include "files/LevelPicture.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Present.h"
 #include "shell/RaceView.h"
@@ -502,6 +503,21 @@ static const char* const levelMaps[] = {"map1.bmp", "map2.bmp", "map3.bmp", "map
 static const float levelLepSpeeds[] = {Lep::RACE_SPEED, Lep::RACE_SPEED, Lep::RACE_SPEED,
                                        Lep::RACE_SPEED};
 
+// A level picture read and checked at this start of its level, which the
+// level is made from; null between starts.
+static BITMAP* checkedPicture = nullptr;
+static std::string pictureRefusal;
+
+static bool createLevel(const char* mapFile)
+{
+    if (!checkedPicture)
+        return curMap.create(mapFile, "anims.txt");
+    bool loaded = curMap.create(checkedPicture, "anims.txt");
+    destroy_bitmap(checkedPicture);
+    checkedPicture = nullptr;
+    return loaded;
+}
+
 void gameStart()
 {
     TActorAtts atts = {PirateBody::START_ACCEL, PirateBody::START_JUMP_POWER,
@@ -515,7 +531,7 @@ void gameStart()
     curMap.init();
     lep.setSpeed(levelLepSpeeds[curLevel - 1]);
     const char* mapFile = levelPicture ? levelPicture : levelMaps[curLevel - 1];
-    if (curMap.create(mapFile, "anims.txt"))
+    if (createLevel(mapFile))
         toLog("Map Loaded");
     scrollSpeed = Camera::NORMAL_SPEED;
     sx = 0.0f;
@@ -548,11 +564,38 @@ void restartLevel()
     startLevel(curLevel);
 }
 
-void startLevel(int level, int state)
+// The level picture may have gone or changed since it was last read: it is
+// read and checked again at every start, as the command line's was. A
+// refused picture starts nothing: stderr says why in the command line's
+// words, the game goes back to the main menu, which says it too, and the key
+// that asked acts nowhere there until it is let go. Play tries again.
+static bool levelPictureReady()
 {
+    checkedPicture = loadPlayableLevelPicture(levelPicture, Map::COLUMNS, Map::ROWS);
+    if (checkedPicture)
+        return true;
+    pictureRefusal = levelPictureRefusal();
+    std::fprintf(stderr, "ransomrun: cannot read the level picture '%s': %s\n", levelPicture,
+                 pictureRefusal.c_str());
+    gameState = STATE_MENU;
+    setAllLatches();
+    return false;
+}
+
+bool startLevel(int level, int state)
+{
+    if (levelPicture && !levelPictureReady())
+        return false;
+    pictureRefusal.clear();
     curLevel = level;
     gameStart();
     gameState = state;
+    return true;
+}
+
+const std::string& levelRefusal()
+{
+    return pictureRefusal;
 }
 
 bool levelUnderWay()
@@ -727,6 +770,8 @@ static bool menuKeyPressed(Latch latch)
 void menuGraphics()
 {
     blit(dataBitmap(BMP_MENU), backgr, 0, 0, 0, 0, 800, 600);
+    if (!pictureRefusal.empty())
+        drawLevelRefusal(backgr, pictureRefusal.c_str());
     drawMenuEntries(menuEntryPhrase, 390);
     textLeft(FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
     textLeft(FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
@@ -780,8 +825,8 @@ void menuLogic()
     if (selected == 0) {
         if (startChosenLevel())
             return;
-        startLevel(1, STATE_STORY);
-        startMusic();
+        if (startLevel(1, STATE_STORY))
+            startMusic();
     } else if (selected == 1) {
         switchLanguage();
         languageSwitched();

@@ -362,6 +362,16 @@ TEST_F(MainDatafile, CaptionsFitWhereTheyAreDrawn)
         EXPECT_LE(RaceViewPlace::LEVEL_Y + 1 + text_height(headline), countdownHeadlineY);
         EXPECT_GE(RaceViewPlace::PAUSED_Y, digitsY + text_height(digits));
         EXPECT_LE(RaceViewPlace::PAUSED_Y + 1 + text_height(headline), RaceViewPlace::STRIP_TOP - 3);
+        // The main menu's word on a refused level picture, above Play, its
+        // longest reason included.
+        FONT* small = static_cast<FONT*>(data.get()[4].dat);
+        const char* longest =
+            "it has no finish line (no black pixel in its first 400 columns and 20 rows)";
+        EXPECT_LE(text_length(headline, caption(CAPTION_LEVEL_REFUSED)) + 1, 800);
+        EXPECT_LE(text_length(small, longest) + 1, 800);
+        const int playY = 390;
+        EXPECT_LE(RaceViewPlace::REFUSAL_Y + text_height(headline) + 4 + text_height(small) + 1,
+                  playY);
     }
     phrases = english;
 }
