@@ -757,18 +757,23 @@ const char* levelPictureRefusal()
     return refusal;
 }
 
-const char* levelPictureProblem(const char* path, int columns, int rows)
+BITMAP* loadPlayableLevelPicture(const char* path, int columns, int rows)
 {
     BITMAP* picture = loadLevelPicture(path, columns, rows);
+    if (!picture || hasFinishLine(picture))
+        return picture;
+    destroy_bitmap(picture);
+    snprintf(refusal, sizeof refusal,
+             "it has no finish line (no black pixel in its first %d columns and %d rows)", columns,
+             rows);
+    return nullptr;
+}
+
+const char* levelPictureProblem(const char* path, int columns, int rows)
+{
+    BITMAP* picture = loadPlayableLevelPicture(path, columns, rows);
     if (!picture)
         return refusal;
-    bool finish = hasFinishLine(picture);
     destroy_bitmap(picture);
-    if (!finish) {
-        snprintf(refusal, sizeof refusal,
-                 "it has no finish line (no black pixel in its first %d columns and %d rows)", columns,
-                 rows);
-        return refusal;
-    }
     return "";
 }

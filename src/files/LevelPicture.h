@@ -19,6 +19,11 @@ BITMAP* loadLevelPicture(const char* path, int maxW, int maxH);
 // is a directory"); "" after a picture was read.
 const char* levelPictureRefusal();
 
+// The picture as loadLevelPicture reads it when its top-left columns by
+// rows pixels hold a finish line; otherwise null, and levelPictureRefusal
+// says why.
+BITMAP* loadPlayableLevelPicture(const char* path, int columns, int rows);
+
 // "" when path reads as a level picture whose top-left columns by rows
 // pixels hold a finish line; otherwise why not, as above. Never blocks on a
 // FIFO and never reads a device.

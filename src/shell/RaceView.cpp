@@ -14,6 +14,7 @@ const char* const captionTable[CAPTIONS][2] = {
     {"The Leprechaun has the gold", "Le farfadet a l'or"},
     {"Press R to try again", "Pressez R pour essayer encore"},
     {"Game speed %d%%", "Vitesse du jeu %d%%"},
+    {"Cannot read the level picture", "Impossible de lire l'image du niveau"},
 };
 
 const int viewWidth = 800;
@@ -103,6 +104,15 @@ void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX)
     line(bmp, px - 6, top - 3, px + 6, top - 3, flagInk());
 }
 
+void drawLevelRefusal(BITMAP* bmp, const char* why)
+{
+    captionText(bmp, RaceViewPlace::REFUSAL_Y, caption(CAPTION_LEVEL_REFUSED));
+    FONT* font = dataFont(FNT_SMALL);
+    int y = RaceViewPlace::REFUSAL_Y + text_height(dataFont(FNT_HEADLINE)) + 4;
+    textprintf_centre_ex(bmp, font, 401, y + 1, shadow(), -1, "%s", why);
+    textprintf_centre_ex(bmp, font, 400, y, headlineRed(), -1, "%s", why);
+}
+
 void drawRaceView(BITMAP* bmp, int camX, int camY)
 {
     (void)camY;
@@ -130,4 +140,27 @@ void drawRaceView(BITMAP* bmp, int camX, int camY)
         textprintf_centre_ex(bmp, dataFont(FNT_SMALL), 400, RaceViewPlace::RETRY_KEY_Y,
                              black(), -1, "%s", caption(CAPTION_RETRY_KEY));
     }
+}
+
+void TextBoxes::add(int x, int y, int width, int height)
+{
+    if (count < MOST)
+        boxes[count++] = {x, y, width, height};
+}
+
+void TextBoxes::keep(BITMAP* page)
+{
+    if (!kept || kept->w != page->w || kept->h != page->h) {
+        if (kept)
+            destroy_bitmap(kept);
+        kept = create_bitmap_ex(bitmap_color_depth(page), page->w, page->h);
+    }
+    for (int i = 0; i < count; i++)
+        blit(page, kept, boxes[i].x, boxes[i].y, boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h);
+}
+
+void TextBoxes::putBack(BITMAP* page) const
+{
+    for (int i = 0; kept && i < count; i++)
+        blit(kept, page, boxes[i].x, boxes[i].y, boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h);
 }

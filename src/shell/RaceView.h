@@ -20,7 +20,8 @@ enum CaptionNumber {
     CAPTION_LEP_HOME = 2,
     CAPTION_RETRY_KEY = 3,
     CAPTION_GAME_SPEED = 4,  // a format with the speed in percent
-    CAPTIONS = 5,
+    CAPTION_LEVEL_REFUSED = 5,
+    CAPTIONS = 6,
 };
 const char* caption(int number);
 
@@ -41,6 +42,8 @@ struct RaceViewPlace {
     static constexpr int SPEED_X = 10;
     static constexpr int SPEED_Y = 32;
     static constexpr int SPEED_H = 16;
+    // On the main menu, above its entries: why the level picture was refused.
+    static constexpr int REFUSAL_Y = 300;
 };
 
 // The finish flag at its place in the level (x minus the camera).
@@ -48,7 +51,31 @@ void drawFinishFlag(BITMAP* bmp, int finishX, int camX);
 // The strip, with each runner placed by x against the finish line.
 void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX);
 
+// On the main menu: the level picture could not be read, and why.
+void drawLevelRefusal(BITMAP* bmp, const char* why);
+
 // All of it, for the current level scene.
 void drawRaceView(BITMAP* bmp, int camX, int camY);
+
+// The boxes of a page where the frame's designed texts go. Kept before the
+// additions are drawn and put back after them, they hold the designed
+// frame's own pixels when the texts are drawn: whatever the game adds lies
+// under the designed texts and never shows between their letters.
+class TextBoxes {
+public:
+    static const int MOST = 16;
+    void clear() { count = 0; }
+    // A text whose top left is at x, y; more than MOST are not kept.
+    void add(int x, int y, int width, int height);
+    // Copies the boxes of page aside, then puts them back.
+    void keep(BITMAP* page);
+    void putBack(BITMAP* page) const;
+
+private:
+    struct Box { int x, y, w, h; };
+    Box boxes[MOST];
+    int count = 0;
+    BITMAP* kept = nullptr;  // a page's size, made once
+};
 
 #endif

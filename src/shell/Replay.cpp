@@ -50,6 +50,8 @@ const char* const textTable[TEXTS][2] = {
 // Where the results go: under "Hit Space", above "Paused" and the strip.
 const int resultsTop = 330;
 const int resultsBottom = 418;
+const int panelLeft = 220;
+const int panelRight = 579;
 
 StoreKind store = STORE_NONE;
 std::string storeDirectory;
@@ -196,18 +198,31 @@ void centred(BITMAP* bmp, int fontIndex, int y, int colour, const char* line)
     textprintf_centre_ex(bmp, dataFont(fontIndex), 400, y, colour, -1, "%s", line);
 }
 
+// The results' panel ends lower with a record; 0 when no results are shown:
+// they are hidden under the in-game menu, whose entries would land on them.
+int resultsPanelBottom()
+{
+    if (store == STORE_NONE || ingameMenu)
+        return 0;
+    if (result == RESULT_WON && gameState == STATE_WON)
+        return resultRecord ? resultsBottom : resultsTop + 50;
+    if (result == RESULT_LOST && gameState == STATE_LOST)
+        return resultsTop + 28;
+    return 0;
+}
+
 void panel(BITMAP* bmp, int top, int bottom)
 {
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     set_trans_blender(0, 0, 0, 170);
-    rectfill(bmp, 220, top, 579, bottom, parchment());
+    rectfill(bmp, panelLeft, top, panelRight, bottom, parchment());
     solid_mode();
 }
 
 void drawWonResults(BITMAP* bmp)
 {
     char line[120];
-    panel(bmp, resultsTop, resultRecord ? resultsBottom : resultsTop + 50);
+    panel(bmp, resultsTop, resultsPanelBottom());
     std::snprintf(line, sizeof line, text(TEXT_TIME), stepsAsSeconds(resultTime).c_str());
     centred(bmp, FNT_SMALL, resultsTop + 6, black(), line);
     std::snprintf(line, sizeof line, text(TEXT_MARGIN), stepsAsSeconds(resultMargin).c_str());
@@ -226,7 +241,7 @@ void drawLostResults(BITMAP* bmp)
         std::snprintf(line, sizeof line, text(TEXT_BEST_TIME), stepsAsSeconds(best).c_str());
     else
         std::snprintf(line, sizeof line, "%s", text(TEXT_NO_BEST_TIME));
-    panel(bmp, resultsTop, resultsTop + 28);
+    panel(bmp, resultsTop, resultsPanelBottom());
     centred(bmp, FNT_SMALL, resultsTop + 6, black(), line);
 }
 
@@ -354,12 +369,19 @@ void drawGhost(BITMAP* bmp, int camX, int camY)
 
 void drawRaceResults(BITMAP* bmp)
 {
-    if (store == STORE_NONE)
+    if (!resultsPanelBottom())
         return;
-    if (result == RESULT_WON && gameState == STATE_WON)
+    if (gameState == STATE_WON)
         drawWonResults(bmp);
-    else if (result == RESULT_LOST && gameState == STATE_LOST)
+    else
         drawLostResults(bmp);
+}
+
+void noteRaceResults(TextBoxes* boxes)
+{
+    int bottom = resultsPanelBottom();
+    if (bottom)
+        boxes->add(panelLeft, resultsTop, panelRight - panelLeft + 1, bottom - resultsTop + 1);
 }
 
 // Left and Right through the player's bindings (the pad's stick too), once
@@ -383,8 +405,8 @@ bool startChosenLevel()
 {
     if (store == STORE_NONE || chosenStartLevel() <= 1)
         return false;
-    startLevel(chosenStartLevel());
-    startMusic();
+    if (startLevel(chosenStartLevel()))
+        startMusic();
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "characters/Ghost.h"
 #include "files/Records.h"
+#include "shell/RaceView.h"
 
 // The records kept in directory (records.cfg and ghosts/ there), loaded now;
 // an unreadable or damaged file is named on stderr and play goes on.
@@ -38,7 +39,9 @@ void replayLevelStarted(const char* mapFile);  // end of gameStart
 void replayAfterWorldStep();                   // end of the world step
 void replayStep();                             // every logic step: G and F12
 void drawGhost(BITMAP* bmp, int camX, int camY);  // before the pirate
-void drawRaceResults(BITMAP* bmp);                // after the level-end texts
+void drawRaceResults(BITMAP* bmp);                // with the race view, under the designed texts
+// The box the results will cover in this frame, which the race view keeps out of.
+void noteRaceResults(TextBoxes* boxes);
 
 // The main menu: Left and Right choose the level Play starts (when more than
 // the first is reached); drawn beside Play. startChosenLevel starts it at

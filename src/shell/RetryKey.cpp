@@ -4,10 +4,14 @@
 #include "shell/main.h"
 
 // R (or a pad's west button, X) acts only when pressed anew, so a key held
-// down from before the leprechaun's finish does not act.
+// down from before the leprechaun's finish does not act. While he is home
+// the caption naming R is hidden under the menu, and R with it; once the
+// race is lost, "Hit Space" shows under the menu too, and R acts as SPACE.
 void retryKeyStep()
 {
-    bool asked = actionPressedAnew(ACTION_RETRY);
-    if (asked && gameState == STATE_LEP_FINISHED && !ingameMenu)
+    if (!actionPressedAnew(ACTION_RETRY))
+        return;
+    bool lepHome = gameState == STATE_LEP_FINISHED && !ingameMenu;
+    if (lepHome || gameState == STATE_LOST)
         restartLevel();
 }

@@ -1,5 +1,6 @@
 // R tries the level again once the leprechaun has the gold and the pirate
-// still runs, as the in-game menu's Restart Level does; in no other state.
+// still runs, as the in-game menu's Restart Level does, and once the pirate
+// has crossed after him, as SPACE does there; in no other state.
 #ifndef RETRYKEY_H
 #define RETRYKEY_H
 

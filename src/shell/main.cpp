@@ -13,6 +13,7 @@
 #include "shell/Input.h"
 #include "shell/KeySym.h"
 #include "files/InstrumentSetCheck.h"
+#include "files/LevelPicture.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Present.h"
 #include "shell/RaceView.h"
@@ -504,6 +505,21 @@ static const char* const levelMaps[] = {"map1.bmp", "map2.bmp", "map3.bmp", "map
 static const float levelLepSpeeds[] = {Lep::RACE_SPEED, Lep::RACE_SPEED, Lep::RACE_SPEED,
                                        Lep::RACE_SPEED};
 
+// A level picture read and checked at this start of its level, which the
+// level is made from; null between starts.
+static BITMAP* checkedPicture = nullptr;
+static std::string pictureRefusal;
+
+static bool createLevel(const char* mapFile)
+{
+    if (!checkedPicture)
+        return curMap.create(mapFile, "anims.txt");
+    bool loaded = curMap.create(checkedPicture, "anims.txt");
+    destroy_bitmap(checkedPicture);
+    checkedPicture = nullptr;
+    return loaded;
+}
+
 void gameStart()
 {
     TActorAtts atts = {PirateBody::START_ACCEL, PirateBody::START_JUMP_POWER,
@@ -517,7 +533,7 @@ void gameStart()
     curMap.init();
     lep.setSpeed(levelLepSpeeds[curLevel - 1]);
     const char* mapFile = levelPicture ? levelPicture : levelMaps[curLevel - 1];
-    if (curMap.create(mapFile, "anims.txt"))
+    if (createLevel(mapFile))
         toLog("Map Loaded");
     scrollSpeed = Camera::NORMAL_SPEED;
     sx = 0.0f;
@@ -550,11 +566,38 @@ void restartLevel()
     startLevel(curLevel);
 }
 
-void startLevel(int level, int state)
+// The level picture may have gone or changed since it was last read: it is
+// read and checked again at every start, as the command line's was. A
+// refused picture starts nothing: stderr says why in the command line's
+// words, the game goes back to the main menu, which says it too, and the key
+// that asked acts nowhere there until it is let go. Play tries again.
+static bool levelPictureReady()
 {
+    checkedPicture = loadPlayableLevelPicture(levelPicture, Map::COLUMNS, Map::ROWS);
+    if (checkedPicture)
+        return true;
+    pictureRefusal = levelPictureRefusal();
+    std::fprintf(stderr, "ransomrun: cannot read the level picture '%s': %s\n", levelPicture,
+                 pictureRefusal.c_str());
+    gameState = STATE_MENU;
+    setAllLatches();
+    return false;
+}
+
+bool startLevel(int level, int state)
+{
+    if (levelPicture && !levelPictureReady())
+        return false;
+    pictureRefusal.clear();
     curLevel = level;
     gameStart();
     gameState = state;
+    return true;
+}
+
+const std::string& levelRefusal()
+{
+    return pictureRefusal;
 }
 
 bool levelUnderWay()
@@ -578,14 +621,28 @@ void scrollRight()
 // ---------------------------------------------------------------------------
 // Frames
 
+// While a frame measures, its designed texts are not drawn: the boxes they
+// will cover are noted instead, so that what the game adds keeps out of them.
+static TextBoxes* measuredTexts = nullptr;
+
+static void designedText(FONT* font, int x, int y, int colour, const char* text)
+{
+    if (measuredTexts)
+        measuredTexts->add(x, y, text_length(font, text), text_height(font));
+    else
+        textout_ex(backgr, font, text, x, y, colour, -1);
+}
+
+// Centred on x as Allegro centres, y its top.
 static void textCentre(int fontIndex, int x, int y, int colour, const char* text)
 {
-    textprintf_centre_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
+    FONT* font = dataFont(fontIndex);
+    designedText(font, x - text_length(font, text) / 2, y, colour, text);
 }
 
 static void textLeft(int fontIndex, int x, int y, int colour, const char* text)
 {
-    textprintf_ex(backgr, dataFont(fontIndex), x, y, colour, -1, "%s", text);
+    designedText(dataFont(fontIndex), x, y, colour, text);
 }
 
 static void levelEndTexts()
@@ -600,17 +657,55 @@ static void levelEndTexts()
 static void countdownTexts()
 {
     textCentre(FNT_HEADLINE, 400, 270, shadow(), phrases[PHRASE_GO]);
-    textprintf_centre_ex(backgr, dataFont(FNT_COUNTDOWN), 400, 300, shadow(), -1, "%d",
-                         countdown / 30 + 1);
+    char digit[16];
+    std::snprintf(digit, sizeof digit, "%d", countdown / 30 + 1);
+    textCentre(FNT_COUNTDOWN, 400, 300, shadow(), digit);
 }
 
 static void headsUpLine()
 {
+    char line[400];
+    std::snprintf(line, sizeof line, "%s %d / %d %s", phrases[PHRASE_RANSOM],
+                  (curLevel - 1) * ransomPerLevel, nLevels * ransomPerLevel,
+                  phrases[PHRASE_DOUBLOONS]);
     const int colours[2] = {shadow(), ransomOrange()};
     for (int i = 0; i < 2; i++)
-        textprintf_ex(backgr, dataFont(FNT_SMALL), 10 + i, 10 + i, colours[i], -1,
-                      "%s %d / %d %s", phrases[PHRASE_RANSOM], (curLevel - 1) * ransomPerLevel,
-                      nLevels * ransomPerLevel, phrases[PHRASE_DOUBLOONS]);
+        textLeft(FNT_SMALL, 10 + i, 10 + i, colours[i], line);
+}
+
+// The designed texts over the level scene, in their order; the in-game
+// menu's veil lies between the heads-up line and its entries.
+static void levelTexts()
+{
+    if (gameState == STATE_WON || gameState == STATE_LOST)
+        levelEndTexts();
+    if (countdown > 0)
+        countdownTexts();
+    headsUpLine();
+    if (ingameMenu)
+        ingameMenuGraphics();
+    if (gameState == STATE_VICTORY)
+        displayWin();
+}
+
+// What the game adds to the designed scene: drawn over the level and kept
+// out of the boxes of the designed texts, which are drawn over it; the race
+// view is kept out of the results' panel too.
+static void levelAdditions(int camX, int camY)
+{
+    static TextBoxes texts, results;
+    texts.clear();
+    measuredTexts = &texts;
+    levelTexts();
+    measuredTexts = nullptr;
+    results.clear();
+    noteRaceResults(&results);
+    texts.keep(backgr);
+    results.keep(backgr);
+    drawRaceView(backgr, camX, camY);
+    results.putBack(backgr);
+    drawRaceResults(backgr);
+    texts.putBack(backgr);
 }
 
 void graphicsLoop()
@@ -623,17 +718,8 @@ void graphicsLoop()
     drawGhost(backgr, camX, camY);
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
-    drawRaceView(backgr, camX, camY);
-    if (gameState == STATE_WON || gameState == STATE_LOST)
-        levelEndTexts();
-    drawRaceResults(backgr);
-    if (countdown > 0)
-        countdownTexts();
-    headsUpLine();
-    if (ingameMenu)
-        ingameMenuGraphics();
-    if (gameState == STATE_VICTORY)
-        displayWin();
+    levelAdditions(camX, camY);
+    levelTexts();
     pageFlipping();
 }
 
@@ -686,6 +772,8 @@ static bool menuKeyPressed(Latch latch)
 void menuGraphics()
 {
     blit(dataBitmap(BMP_MENU), backgr, 0, 0, 0, 0, 800, 600);
+    if (!pictureRefusal.empty())
+        drawLevelRefusal(backgr, pictureRefusal.c_str());
     drawMenuEntries(menuEntryPhrase, 390);
     textLeft(FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
     textLeft(FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
@@ -739,8 +827,8 @@ void menuLogic()
     if (selected == 0) {
         if (startChosenLevel())
             return;
-        startLevel(1, STATE_STORY);
-        startMusic();
+        if (startLevel(1, STATE_STORY))
+            startMusic();
     } else if (selected == 1) {
         switchLanguage();
         languageSwitched();
@@ -752,7 +840,7 @@ void menuLogic()
 void ingameMenuGraphics()
 {
     int veil = menuVeil();
-    for (int y = 0; y < 600; y += 2)
+    for (int y = 0; !measuredTexts && y < 600; y += 2)
         line(backgr, 0, y, 800, y, veil);
     drawMenuEntries(ingameEntryPhrase, 300);
 }

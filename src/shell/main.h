@@ -6,6 +6,7 @@
 #include <allegro.h>
 #include <atomic>
 #include <climits>
+#include <string>
 
 #include "characters/Actor.h"
 #include "movement/Camera.h"
@@ -97,8 +98,8 @@ void checkWinLoose();
 void gameStart();
 // Every start of a level: level becomes curLevel, the level is set up by
 // gameStart, and the game goes to state (the story before level 1 from the
-// menu, else the race).
-void startLevel(int level, int state = STATE_RACE);
+// menu, else the race). False when the level picture was refused.
+bool startLevel(int level, int state = STATE_RACE);
 // From a level's start to its end screen, whether or not a menu is over it.
 bool levelUnderWay();
 void nextLevel();
@@ -106,6 +107,9 @@ void restartLevel();
 // A level picture played in place of every level of the game, again and
 // again (a level maker's own); null for the game's levels.
 extern const char* levelPicture;
+// Why the level picture was refused at the last start of its level; empty
+// once a level starts.
+const std::string& levelRefusal();
 // The music from its beginning, looping, where there is a MIDI driver.
 void startMusic();
 

@@ -4,6 +4,7 @@
 // played through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "shell/Desktop.h"
@@ -651,6 +653,129 @@ TEST_F(FlowTest, TheSpaceHeldFromTheLastLevelDoesNotLeaveTheVictoryScreen)
     key[KEY_SPACE] = 1;
     moveWin();
     EXPECT_EQ(gameState, STATE_MENU);
+}
+
+// A --level picture is read and checked again at every start of its level.
+// Gone or damaged since, the level is not started over empty sky: stderr
+// says why as the command line's check does, and the game goes back to the
+// main menu, which says it too, with the key that asked still held acting
+// nowhere there. Play reads the picture again.
+class LevelPictureAgain : public FlowTest {
+protected:
+    void TearDown() override
+    {
+        levelPicture = nullptr;
+        FlowTest::TearDown();
+    }
+};
+
+TEST_F(LevelPictureAgain, ARefusedPictureLeavesForTheMenuAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        int state;
+        std::initializer_list<int> keys;  // the key that plays the level again
+        const char* damage;               // what happens to the picture meanwhile
+        const char* why;
+    };
+    const Case cases[] = {
+        {"SPACE after a lost race, removed", STATE_LOST, {KEY_SPACE}, "remove", "it does not exist"},
+        {"SPACE after a won race, emptied", STATE_WON, {KEY_SPACE}, "empty", "it is empty"},
+        {"R once the leprechaun is home, cut short", STATE_LEP_FINISHED, {KEY_R}, "cut",
+         "it is not a BMP picture the game can read"},
+        {"Restart Level, no finish line", STATE_RACE, {KEY_ENTER}, "no finish",
+         "it has no finish line"},
+    };
+    const std::string path = levels->path() + "/mine.bmp";
+    for (const Case& c : cases) {
+        TestLevel level;
+        flatLevel(level, 60);
+        level.save(path);
+        levelPicture = path.c_str();
+        releaseLatches();
+        ASSERT_TRUE(startLevel(1));
+        ASSERT_EQ(curMap.retFinishPos(), 60 * Map::CELL) << c.name;
+        gameState = c.state;
+        countdown = 0;
+        std::string damage = c.damage;
+        if (damage == "remove") {
+            std::remove(path.c_str());
+        } else if (damage == "empty") {
+            std::ofstream(path, std::ios::trunc);
+        } else if (damage == "cut") {
+            ASSERT_EQ(truncate(path.c_str(), 300), 0);
+        } else {
+            TestLevel none;
+            none.cloudRow(19, 0, 399);
+            none.save(path);
+        }
+        if (c.state == STATE_RACE) {
+            stepWith({KEY_ESC});
+            stepWith({});
+            selected = 1;
+        } else {
+            stepWith({});
+        }
+        testing::internal::CaptureStderr();
+        stepWith(c.keys);
+        std::string said = testing::internal::GetCapturedStderr();
+        std::string expected = "ransomrun: cannot read the level picture '" + path + "': " + c.why;
+        EXPECT_EQ(said.substr(0, expected.size()), expected) << c.name;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+        EXPECT_EQ(gameState, STATE_MENU) << c.name;
+        EXPECT_EQ(curMap.retFinishPos(), 60 * Map::CELL) << c.name << ": the level as it was";
+
+        // The menu says why; the key still held chooses nothing there.
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; i++)
+            stepWith(c.keys);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        EXPECT_EQ(gameState, STATE_MENU) << c.name;
+        EXPECT_EQ(phrases, english) << c.name;
+        EXPECT_NE(levelRefusal().find(c.why), std::string::npos) << c.name;
+    }
+
+    // Mended, the picture plays again from the menu's Play.
+    TestLevel level;
+    flatLevel(level, 60);
+    level.save(path);
+    stepWith({});
+    selected = 0;
+    stepWith({KEY_ENTER});
+    EXPECT_EQ(gameState, STATE_STORY);
+    EXPECT_EQ(curMap.retFinishPos(), 60 * Map::CELL);
+    EXPECT_EQ(levelRefusal(), "");
+}
+
+// Where the menu says why a level picture was refused: above the entries,
+// clear of the designed texts, in the current language.
+TEST_F(LevelPictureAgain, TheMenuShowsTheRefusal)
+{
+    levelPicture = "gone.bmp";
+    gameState = STATE_LOST;
+    testing::internal::CaptureStderr();
+    restartLevel();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(gameState, STATE_MENU);
+    const int red = makecol(200, 0, 0);
+    auto redIn = [&](int y0, int y1) {
+        menuGraphics();
+        BITMAP* shown = page[(curPage + 1) % 2];
+        int found = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = 0; x < 800; x++)
+                found += getpixel(shown, x, y) == red;
+        return found;
+    };
+    for (char(*table)[150] : {english, french}) {
+        phrases = table;
+        EXPECT_GT(redIn(0, 380), 0);
+    }
+    phrases = english;
+    levelPicture = "map1.bmp";
+    startLevel(1);
+    gameState = STATE_MENU;
+    EXPECT_EQ(redIn(0, 380), 0) << "gone once a level starts";
 }
 
 // ---------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 // the progress strip and the captions, over the fixture's flat level with its
 // finish at column 100 (x 3000). The fake datafile's fonts are Allegro's 8 by
 // 8 font.
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "shell/GameSpeed.h"
 #include "shell/RaceView.h"
+#include "shell/Replay.h"
 #include "flow_fixture.h"
 #include "game_data.h"
 
@@ -124,6 +127,61 @@ TEST_F(RaceViewTest, NothingIsAddedOverTheHeadsUpLineOrTheItemDisplay)
         for (int y = box.y0; y < box.y1; y++)
             for (int x = box.x0; x < box.x1; x++)
                 ASSERT_EQ(getpixel(shown, x, y), getpixel(without, x, y)) << x << ", " << y;
+}
+
+// The finish flag at the middle of the view runs behind every designed text
+// of a level's frame: inside each text's box (its shadow included) and inside
+// the results panel the frame is the one drawn without the flag.
+TEST_F(RaceViewTest, TheFlagStaysOutOfTheDesignedTextsAndTheResults)
+{
+    useRecordsInMemory();
+    for (int step = 0; step < 2000 && gameState != STATE_WON; step++)
+        stepWith({KEY_RIGHT});
+    ASSERT_EQ(gameState, STATE_WON);
+    // A text's box, one pixel wider and taller with its shadow or highlight.
+    auto centred = [](int phrase, int y, bool shadowed = false) {
+        int width = text_length(font, phrases[phrase]), left = 400 - width / 2;
+        return Box{left, y, left + width + shadowed, y + 8 + shadowed};
+    };
+    char headsUp[150];
+    std::snprintf(headsUp, sizeof headsUp, "%s %d / %d %s", phrases[PHRASE_RANSOM], 0, 1756,
+                  phrases[PHRASE_DOUBLOONS]);
+    const Box headsUpBox = {10, 10, 11 + text_length(font, headsUp), 19};
+    const Box digitBox = {396, 300, 404, 308};
+    const Box panelBox = {220, 330, 580, 419};
+    struct Case { const char* name; int state; int countdown; bool menu; std::vector<Box> texts; };
+    const Case cases[] = {
+        {"won", STATE_WON, 0, false,
+         {centred(PHRASE_WON, 200, true), centred(PHRASE_HIT_SPACE, 300), headsUpBox, panelBox}},
+        {"lost", STATE_LOST, 0, false,
+         {centred(PHRASE_LOST, 200, true), centred(PHRASE_HIT_SPACE, 300)}},
+        {"countdown", STATE_RACE, 100, false, {centred(PHRASE_GO, 270), digitBox}},
+        {"victory", STATE_VICTORY, 0, false,
+         {centred(PHRASE_VICTORY, 270), centred(PHRASE_THANKS, 310), centred(PHRASE_HIT_SPACE, 570)}},
+        {"won, in-game menu", STATE_WON, 0, true,
+         {centred(PHRASE_CONTINUE, 300), centred(PHRASE_RESTART_LEVEL, 370, true),
+          centred(PHRASE_BACK_TO_MENU, 440), centred(PHRASE_WON, 200, true)}},
+    };
+    for (const Case& c : cases) {
+        gameState = c.state;
+        countdown = c.countdown;
+        ingameMenu = paused = c.menu;
+        selected = 1;
+        sx = finishX - 400;  // the pole at the middle of the view
+        loadLevel(false);
+        blit(frame(), without, 0, 0, 0, 0, 800, 600);
+        loadLevel(true);
+        BITMAP* shown = frame();
+        EXPECT_GT(count(shown, pole, flagBox(int(sx))), 0) << c.name;
+        for (const Box& box : c.texts) {
+            int differing = 0;
+            for (int y = box.y0; y < box.y1; y++)
+                for (int x = box.x0; x < box.x1; x++)
+                    differing += getpixel(shown, x, y) != getpixel(without, x, y);
+            EXPECT_EQ(differing, 0) << c.name << ": the box at " << box.x0 << ", " << box.y0;
+        }
+    }
+    stopUsingRecords();
 }
 
 TEST_F(RaceViewTest, ALevelWithoutAFinishLineShowsNoFlagAndNoStrip)
@@ -304,6 +362,16 @@ TEST_F(MainDatafile, CaptionsFitWhereTheyAreDrawn)
         EXPECT_LE(RaceViewPlace::LEVEL_Y + 1 + text_height(headline), countdownHeadlineY);
         EXPECT_GE(RaceViewPlace::PAUSED_Y, digitsY + text_height(digits));
         EXPECT_LE(RaceViewPlace::PAUSED_Y + 1 + text_height(headline), RaceViewPlace::STRIP_TOP - 3);
+        // The main menu's word on a refused level picture, above Play, its
+        // longest reason included.
+        FONT* small = static_cast<FONT*>(data.get()[4].dat);
+        const char* longest =
+            "it has no finish line (no black pixel in its first 400 columns and 20 rows)";
+        EXPECT_LE(text_length(headline, caption(CAPTION_LEVEL_REFUSED)) + 1, 800);
+        EXPECT_LE(text_length(small, longest) + 1, 800);
+        const int playY = 390;
+        EXPECT_LE(RaceViewPlace::REFUSAL_Y + text_height(headline) + 4 + text_height(small) + 1,
+                  playY);
     }
     phrases = english;
 }

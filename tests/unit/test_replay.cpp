@@ -139,6 +139,34 @@ TEST_F(ReplayFlow, TheResultsLeaveTheDesignedFrameAndRandomSequenceAlone)
     destroy_bitmap(without);
 }
 
+// Esc after a won level: the in-game menu shows over the designed frame
+// alone, so that its entries do not land on the results.
+TEST_F(ReplayFlow, TheResultsAreHiddenWhileTheInGameMenuIsOpen)
+{
+    runToEnd(true);
+    ASSERT_EQ(gameState, STATE_WON);
+    stepWith({});
+    stepWith({KEY_ESC});
+    ASSERT_TRUE(ingameMenu);
+    auto drawn = []() {
+        graphicsLoop();
+        BITMAP* shown = page[(curPage + 1) % 2];
+        BITMAP* copy = create_bitmap(shown->w, shown->h);
+        blit(shown, copy, 0, 0, 0, 0, shown->w, shown->h);
+        return copy;
+    };
+    BITMAP* with = drawn();
+    stopUsingRecords();
+    BITMAP* without = drawn();
+    int differing = 0;
+    for (int y = 0; y < with->h; y++)
+        for (int x = 0; x < with->w; x++)
+            differing += getpixel(with, x, y) != getpixel(without, x, y);
+    EXPECT_EQ(differing, 0);
+    destroy_bitmap(with);
+    destroy_bitmap(without);
+}
+
 TEST_F(ReplayFlow, WithoutRecordsInUseTheMenuIsTheDesignedOne)
 {
     runToEnd(true);

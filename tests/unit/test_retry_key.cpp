@@ -1,6 +1,7 @@
 // R once the leprechaun is home: it restarts the level as the in-game menu's
-// Restart Level does, in that state only, once per press. Over the fixture's
-// flat level, where standing still lets the leprechaun finish first.
+// Restart Level does, once per press; and once the pirate has crossed after
+// him, as SPACE does there. Over the fixture's flat level, where standing
+// still lets the leprechaun finish first.
 #include "flow_fixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(RetryKeyTest, RestartsTheLevelExactlyAsTheMenusRestartLevel)
     EXPECT_FALSE(byKey.paused || byKey.menu);
 }
 
-TEST_F(RetryKeyTest, ActsOnlyOnceTheLeprechaunIsHomeAndNotUnderTheMenu)
+TEST_F(RetryKeyTest, ActsOnceTheLeprechaunIsHomeAndAfterTheLostRaceAsSpaceDoes)
 {
     struct Case { const char* name; int state; bool paused; bool menu; bool restarts; };
     const Case cases[] = {
@@ -72,7 +73,9 @@ TEST_F(RetryKeyTest, ActsOnlyOnceTheLeprechaunIsHomeAndNotUnderTheMenu)
         {"leprechaun home", STATE_LEP_FINISHED, false, false, true},
         {"leprechaun home, paused", STATE_LEP_FINISHED, true, false, true},
         {"leprechaun home, menu up", STATE_LEP_FINISHED, true, true, false},
-        {"lost", STATE_LOST, false, false, false},
+        {"lost", STATE_LOST, false, false, true},
+        {"lost, paused", STATE_LOST, true, false, true},
+        {"lost, menu up", STATE_LOST, true, true, true},
     };
     for (const Case& c : cases) {
         gameStart();
@@ -89,6 +92,33 @@ TEST_F(RetryKeyTest, ActsOnlyOnceTheLeprechaunIsHomeAndNotUnderTheMenu)
         }
         stepWith({});
     }
+}
+
+// The pirate crosses after the leprechaun: the lost race's "Hit Space"
+// replaces the caption naming R, and R still tries again, as SPACE does there
+// and exactly as the menu's Restart Level does.
+TEST_F(RetryKeyTest, TriesAgainOnceThePirateHasCrossedTooLate)
+{
+    auto loseTheRace = [this]() {
+        letTheLeprechaunFinish();
+        for (int step = 0; step < 3000 && gameState != STATE_LOST; step++)
+            stepWith({KEY_RIGHT});
+        ASSERT_EQ(gameState, STATE_LOST);
+        stepWith({});
+    };
+    curLevel = 2;
+    gameStart();
+    loseTheRace();
+    stepWith({KEY_R});
+    Snapshot byKey = snapshot();
+    EXPECT_TRUE(restarted());
+
+    gameStart();
+    gameState = STATE_RACE;
+    loseTheRace();
+    chooseInGameMenuEntry(1);
+    EXPECT_TRUE(byKey == snapshot());
+    EXPECT_EQ(byKey.level, 2);
 }
 
 TEST_F(RetryKeyTest, RHeldSinceBeforeTheFinishMustBePressedAnew)
