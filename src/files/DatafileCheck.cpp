@@ -533,6 +533,15 @@ void refuseUnreadable(FileState state)
     }
 }
 
+// The bytes could not be put in a memory file: under a file size limit (its
+// signal ignored) or out of descriptors, an error, not a damaged file.
+void refuseCopy(int error)
+{
+    char why[80];
+    std::snprintf(why, sizeof why, "the file could not be copied into memory (%s)", std::strerror(error));
+    refuse(why);
+}
+
 bool datafileIntact(DatafileBytes& bytes, const DatafileLimits* limits)
 {
     if (!bytes.unpacksAlike()) {
@@ -540,6 +549,10 @@ bool datafileIntact(DatafileBytes& bytes, const DatafileLimits* limits)
         return false;
     }
     PACKFILE* file = bytes.open();
+    if (!file && bytes.copyError()) {
+        refuseCopy(bytes.copyError());
+        return false;
+    }
     if (!file || !datafileMagic(file)) {
         if (file)
             pack_fclose(file);
@@ -567,7 +580,9 @@ DATAFILE* loadFrom(DatafileBytes& bytes, const char* name)
     }
     if (file)
         pack_fclose(file);
-    if (!data)
+    if (!data && bytes.copyError())
+        refuseCopy(bytes.copyError());
+    else if (!data)
         refuse("the file could not be loaded");
     return data;
 }

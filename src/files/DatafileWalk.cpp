@@ -20,6 +20,8 @@ bool writeAll(int fd, const char* bytes, size_t count)
         ssize_t n = write(fd, bytes, count);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         bytes += n;
@@ -129,14 +131,15 @@ bool DatafileBytes::read(const char* path, long maxBytes, FileState* state)
 // an anonymous memory file once, and each open reads them from its start.
 PACKFILE* DatafileBytes::open(const char* mode)
 {
+    copyFailure = 0;
     if (memory < 0) {
         memory = memfd_create("datafile", MFD_CLOEXEC);
         if (memory < 0)
             memory = unlinkedFile();
-        if (memory < 0)
-            return nullptr;
-        if (!writeAll(memory, content.data(), content.size())) {
-            close(memory);
+        if (memory < 0 || !writeAll(memory, content.data(), content.size())) {
+            copyFailure = errno ? errno : EIO;
+            if (memory >= 0)
+                close(memory);
             memory = -1;
             return nullptr;
         }

@@ -41,6 +41,9 @@ public:
     // are); null when they cannot be. One open at a time: close it before
     // the next.
     PACKFILE* open(const char* mode = F_READ_PACKED);
+    // Why the last open failed to copy the bytes into memory (errno: the
+    // file size limit, no descriptors left, ...), or 0.
+    int copyError() const { return copyFailure; }
     // False when the bytes are a packed file whose stream reads the
     // unpacker's ring buffer where nothing was written yet.
     bool unpacksAlike() const;
@@ -51,6 +54,7 @@ public:
 private:
     std::string content;
     int memory = -1;  // the bytes in an anonymous memory file, made at the first open
+    int copyFailure = 0;
 };
 
 // After the magic read, whether it is a datafile's.

@@ -1,5 +1,9 @@
 #include "helpers/pngout.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <png.h>
@@ -70,4 +74,24 @@ bool savePng(BITMAP* bmp, const char* path)
     if (!ok)
         std::remove(path);
     return ok;
+}
+
+PngWrite savePngNew(BITMAP* bmp, const char* path)
+{
+    if (!bmp || bmp->w < 1 || bmp->h < 1)
+        return PNG_FAILED;
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? PNG_TAKEN : PNG_FAILED;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        unlink(path);
+        return PNG_FAILED;
+    }
+    bool ok = writeRows(bmp, file);
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        unlink(path);
+    return ok ? PNG_WRITTEN : PNG_FAILED;
 }

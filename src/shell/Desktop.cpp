@@ -93,6 +93,8 @@ static void onSignal(int)
     requestQuit();
 }
 
+static const int quitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
 // A session logging out, Ctrl+C, Ctrl+Backslash and a plain kill end the game as Quit
 // does. Allegro puts handlers of its own in place when it starts (they shut
 // the library down under the running game), so these go in again after it.
@@ -104,8 +106,24 @@ static void catchQuitSignals()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+    for (int signal : quitSignals)
         sigaction(signal, &action, nullptr);
+}
+
+// Allegro's X11 system driver puts its handlers in place first thing in
+// allegro_init, before it opens the display (which a stalled X server makes
+// last), and they abort the game while the display is locked. Through it the
+// quit signals wait; they reach the game's own handlers once those are back.
+void initAllegroKeepingQuitSignals()
+{
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int signal : quitSignals)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    allegro_init();
+    catchQuitSignals();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool startFromCommandLine(int argc, char** argv, int* status)
@@ -129,6 +147,9 @@ bool startFromCommandLine(int argc, char** argv, int* status)
     }
     settingsInUse = true;
     catchQuitSignals();
+    // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
+    // game reports, instead of the kernel's signal killing it.
+    std::signal(SIGXFSZ, SIG_IGN);
     return true;
 }
 

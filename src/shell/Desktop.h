@@ -17,6 +17,10 @@ bool quitPending();
 // program ends here (help, version, a bad option), with the exit status.
 bool startFromCommandLine(int argc, char** argv, int* status);
 
+// allegro_init, with the game's handlers of the quit signals in place
+// before it and after it, and a quit signal sent meanwhile taken after it.
+void initAllegroKeepingQuitSignals();
+
 // Start-up: the window (or the full screen) with its manners; the result is
 // that of set_gfx_mode.
 int openGameWindow();

@@ -6,10 +6,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 static const int TOTAL_AXES = MAX_JOYSTICK_STICKS * MAX_JOYSTICK_AXIS;
 static const int JOY_TYPE_PADS = AL_ID('P', 'A', 'D', 'S');
 
 static int padFd[MAX_JOYSTICKS];
+// A device that failed to read (pulled out: ENODEV) at the last poll.
+static bool deviceFailed = false;
 // Each button's state as its device last gave it; joy[] may say held for
 // one more poll.
 static bool buttonDown[MAX_JOYSTICKS][MAX_JOYSTICK_BUTTONS];
@@ -113,6 +117,11 @@ void padEventsPolled(int pad, const PadEvent* events, int count)
     }
 }
 
+bool padDeviceFailedAtLastPoll()
+{
+    return deviceFailed;
+}
+
 bool buttonPressedAgainAtLastPoll(int pad, int button)
 {
     return pressedAgain[pad][button];
@@ -120,12 +129,20 @@ bool buttonPressedAgainAtLastPoll(int pad, int button)
 
 // Everything the device has queued since the last poll (its queue holds 64
 // events; the first poll after opening also has the state it started in).
+// A read that fails other than for want of events marks the device failed.
 static int readEvents(int fd, PadEvent* events, int room)
 {
     js_event got[64];
     int count = 0;
     ssize_t bytes;
-    while (count < room && (bytes = read(fd, got, sizeof got)) > 0) {
+    while (count < room && (bytes = read(fd, got, sizeof got)) != 0) {
+        if (bytes < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN)
+                deviceFailed = true;
+            break;
+        }
         int n = int(bytes / sizeof(js_event));
         for (int i = 0; i < n && count < room; i++) {
             if (!(got[i].type & (JS_EVENT_BUTTON | JS_EVENT_AXIS)))
@@ -138,6 +155,7 @@ static int readEvents(int fd, PadEvent* events, int room)
 
 static int padPoll()
 {
+    deviceFailed = false;
     for (int pad = 0; pad < num_joysticks; pad++) {
         PadEvent events[256];
         padEventsPolled(pad, events, readEvents(padFd[pad], events, 256));

@@ -29,6 +29,10 @@ struct PadEvent {
 // joy[pad]. The driver's poll hands over what it read; tests call it alone.
 void padEventsPolled(int pad, const PadEvent* events, int count);
 
+// True when a pad's device failed to read at the last poll (a pad pulled
+// out, even one put back since: its old descriptor reads ENODEV for good).
+bool padDeviceFailedAtLastPoll();
+
 // True when the last poll read a press of a button that the poll before
 // had as held: it was let go and pressed again in between.
 bool buttonPressedAgainAtLastPoll(int pad, int button);

@@ -63,16 +63,21 @@ void padsFromDriver(bool driver)
     noteRestingAxes();
 }
 
+// The pads closed: none until the next check finds them again.
+static void dropPads()
+{
+    if (installed)
+        remove_joystick();
+    installed = false;
+    num_joysticks = 0;
+}
+
 static void checkPads()
 {
-    if (!padPresent()) {
+    if (!padPresent())
         lookForPads();
-    } else if (access(padDevicePath(0).c_str(), F_OK) != 0) {
-        if (installed)
-            remove_joystick();
-        installed = false;
-        num_joysticks = 0;
-    }
+    else if (access(padDevicePath(0).c_str(), F_OK) != 0)
+        dropPads();
 }
 
 void padsStep()
@@ -84,6 +89,10 @@ void padsStep()
         }
         if (installed && padPresent())
             poll_joystick();
+        // A pad pulled out and put back between two checks is there by its
+        // name, but its old device fails: it is closed and found anew.
+        if (installed && padPresent() && padDeviceFailedAtLastPoll())
+            dropPads();
     }
     if (hadPad && !padPresent())
         pulledOut = true;

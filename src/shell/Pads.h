@@ -3,7 +3,9 @@
 // between two steps. The left stick and the d-pad give four directions,
 // pushed beyond a quarter of their travel; an axis found away from its
 // centre when the pad came (a trigger at rest) never counts. Pads plugged in
-// later are found within two seconds; a pad pulled out is noticed as soon.
+// later are found within two seconds; a pad pulled out is noticed as soon,
+// and one whose device fails (pulled out and put back meanwhile) is closed
+// and found again.
 #ifndef PADS_H
 #define PADS_H
 

@@ -166,10 +166,15 @@ std::string saveSnapshot(BITMAP* frame, const std::string& dir, const std::strin
     std::string stem = dir + "/" + name.substr(0, name.size() - 4);
     if (!makeParentDirectories(stem) || !isDirectory(dir))
         return "";
-    std::string path = stem + ".png";
-    for (int n = 2; access(path.c_str(), F_OK) == 0 && n < 100; n++)
-        path = stem + "-" + std::to_string(n) + ".png";
-    return savePng(frame, path.c_str()) ? path : "";
+    // Each name is claimed by creating it: a name taken meanwhile, or a link
+    // planted under it, is passed by; after -99 there is no picture.
+    for (int n = 1; n < 100; n++) {
+        std::string path = n == 1 ? stem + ".png" : stem + "-" + std::to_string(n) + ".png";
+        PngWrite written = savePngNew(frame, path.c_str());
+        if (written != PNG_TAKEN)
+            return written == PNG_WRITTEN ? path : "";
+    }
+    return "";
 }
 
 void snapshotStep()

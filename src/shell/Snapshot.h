@@ -25,8 +25,9 @@ std::string picturesDirectory(const char* fromEnvironment, const std::string& us
 // "ransomrun-2026-12-15-16-05-09-level2.png"; place is what is on screen.
 std::string snapshotName(const std::tm& when, const std::string& place);
 
-// Writes frame as a PNG into dir (made when missing) under name, or under
-// name with -2, -3, ... when that is taken. The path written, or empty.
+// Writes frame as a new PNG into dir (made when missing) under name, or under
+// name with -2, -3, ... -99 when that is taken (by a file or a link, never
+// written over or through). The path written, or empty.
 std::string saveSnapshot(BITMAP* frame, const std::string& dir, const std::string& name);
 
 // Once per logic step: F12 asks for a picture of the next frame; notices

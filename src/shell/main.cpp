@@ -140,7 +140,7 @@ static bool installSound()
 void allegroStartup()
 {
     toLog("Allegro startup\n");
-    allegro_init();
+    initAllegroKeepingQuitSignals();
     bool windowed = windowingSystemPresent();
     if (windowed) {
         install_keyboard();

@@ -1,5 +1,6 @@
-// The game shell: start-up, the main loop, game states, frames, menus and the
-// phrase tables, as free functions working on the globals declared here.
+// The game shell: start-up, the main loop, game states, frames and menus, as
+// free functions working on the globals declared here. The phrase tables
+// (world/Phrases) and the data objects (world/DataObjects) come with it.
 #ifndef MAIN_H
 #define MAIN_H
 

@@ -122,6 +122,31 @@ TEST(Snapshot, NamesCarryTheDateTheTimeAndTheLevelAndNeverReplaceAnother)
     destroy_bitmap(frame);
 }
 
+// Every name of this second taken (the first and -2 to -99): no picture, and
+// none of them written over. A link planted under a name the picture would
+// take, even one that leads nowhere, is passed by: nothing is made through it.
+TEST(Snapshot, PicturesAreNewFilesNeverWrittenOverOrThroughALink)
+{
+    ScratchDirectory dir("ransom-shots-");
+    BITMAP* frame = create_bitmap(8, 6);
+    clear_to_color(frame, makecol(1, 2, 3));
+    std::string inside = dir.file("Ransom Run");
+    ASSERT_EQ(mkdir(inside.c_str(), 0700), 0);
+    writeText(inside + "/full.png", "mine");
+    for (int n = 2; n < 100; n++)
+        writeText(inside + "/full-" + std::to_string(n) + ".png", "mine");
+    EXPECT_EQ(saveSnapshot(frame, inside, "full.png"), "") << "every name taken";
+    struct stat last;
+    ASSERT_EQ(stat((inside + "/full-99.png").c_str(), &last), 0);
+    EXPECT_EQ(last.st_size, 4) << "the -99 file is the player's still";
+
+    std::string outside = dir.file("outside.png");
+    ASSERT_EQ(symlink(outside.c_str(), (inside + "/linked.png").c_str()), 0);
+    EXPECT_EQ(saveSnapshot(frame, inside, "linked.png"), inside + "/linked-2.png");
+    EXPECT_NE(access(outside.c_str(), F_OK), 0) << "nothing made through the link";
+    destroy_bitmap(frame);
+}
+
 class SnapshotShell : public ShellTest {
 protected:
     void SetUp() override

@@ -3,10 +3,13 @@
 // (missing FIFO, missing pad), and the joystick ioctls on it answer as an
 // 8-axis, 11-button pad would. What the test writes into the FIFO, as
 // struct js_event records (padsend), is what the game reads from the pad.
+// Once the FIFO it opened is removed (or replaced), reading it fails with
+// ENODEV, as reading a pulled-out pad's device does.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/joystick.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +87,21 @@ int close(int fd)
     if (fd == padFd)
         padFd = -1;
     return realClose(fd);
+}
+
+ssize_t read(int fd, void* buffer, size_t count)
+{
+    typedef ssize_t (*ReadFn)(int, void*, size_t);
+    static ReadFn realRead = real<ReadFn>("read");
+    if (fd == padFd && fd >= 0) {
+        struct stat opened, named;
+        if (fstat(fd, &opened) != 0 || stat(fifo(), &named) != 0 || opened.st_ino != named.st_ino ||
+            opened.st_dev != named.st_dev) {
+            errno = ENODEV;
+            return -1;
+        }
+    }
+    return realRead(fd, buffer, count);
 }
 
 int ioctl(int fd, unsigned long request, ...)
