@@ -42,7 +42,7 @@ static Settings kept;
 // The settings as last loaded or saved, and the keys this run has changed:
 // only those are saved, so another game's changes to the file stay.
 static Settings keptBefore;
-static unsigned keysChanged = 0;
+static SettingChanges keysChanged;
 static Options commandLine;
 static bool fullscreen = false;
 // The window's factor: 800 by 600 times this; 0 until the display is known.
@@ -79,7 +79,7 @@ static void keepSettings()
 {
     static bool complained = false;
     kept.controls = controlTexts();
-    keysChanged |= changedSettingKeys(keptBefore, kept);
+    keysChanged.add(changedSettings(keptBefore, kept));
     keptBefore = kept;
     std::string problem;
     if (!saveSettings(settingsPath(), kept, keysChanged, &problem) && !complained) {

@@ -424,6 +424,51 @@ TEST_F(SettingsFile, ASaveMendsADamagedFileAndKeepsOtherKeys)
     EXPECT_EQ(fileText(path), "language = en\nother_key = 1\nfullscreen = 1\n");
 }
 
+// LF, CRLF and CR line ends read alike, and a save keeps every line and
+// writes its own with the file's line end.
+TEST_F(SettingsFile, EveryKindOfLineEndIsReadAndMergedAlike)
+{
+    mkdir((dir + "/ransomrun").c_str(), 0755);
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        auto lines = [end](std::initializer_list<const char*> list) {
+            std::string text;
+            for (const char* line : list)
+                text += std::string(line) + end;
+            return text;
+        };
+        std::ofstream(path, std::ios::binary)
+            << lines({"language = fr", "music_volume = 33", "[controls]", "jump = W"});
+        Settings read;
+        std::string problem;
+        ASSERT_TRUE(loadSettings(path, &read, &problem)) << problem;
+        EXPECT_TRUE(read.french);
+        EXPECT_EQ(read.musicVolume, 33);
+        ASSERT_EQ(read.controls.size(), 1u);
+        EXPECT_EQ(read.controls[0].second, "W");
+        read.fullscreen = true;
+        ASSERT_TRUE(saveSettings(path, read, SETTING_FULLSCREEN, &problem)) << problem;
+        EXPECT_EQ(fileText(path), lines({"language = fr", "music_volume = 33", "fullscreen = 1",
+                                         "[controls]", "jump = W"}))
+            << "line end " << int(end[0]) << " " << std::strlen(end);
+    }
+}
+
+// Many sections after the keys: every key is read, and the controls after
+// them all.
+TEST(Settings, ManySectionsAreReadToTheLast)
+{
+    std::string text = "music_volume = 33\n";
+    for (int i = 0; i < 10000; i++)
+        text += "[s" + std::to_string(i) + "]\n";
+    text += "[controls]\njump = W\n";
+    Settings read;
+    std::string problem;
+    ASSERT_TRUE(settingsFromText(text.data(), int(text.size()), &read, &problem)) << problem;
+    EXPECT_EQ(read.musicVolume, 33);
+    ASSERT_EQ(read.controls.size(), 1u);
+    EXPECT_EQ(read.controls[0].second, "W");
+}
+
 TEST_F(SettingsFile, ASavePreservesTheFileMode)
 {
     mkdir((dir + "/ransomrun").c_str(), 0755);
