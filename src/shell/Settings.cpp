@@ -186,12 +186,13 @@ private:
 
 bool SettingChanges::controlChanged(const std::string& word) const
 {
-    return (keys & SETTING_CONTROLS) || controls.count(word);
+    return wholeControls || (keys & SETTING_CONTROLS) || controls.count(word);
 }
 
 void SettingChanges::add(const SettingChanges& more)
 {
     keys |= more.keys;
+    wholeControls = wholeControls || more.wholeControls;
     controls.insert(more.controls.begin(), more.controls.end());
 }
 
@@ -332,6 +333,8 @@ private:
             keysWritten |= row->key;
         } else {
             const std::string* value = controlValue(settings, line.name);
+            if (inControls && !value && changes.wholeControls)
+                return true;  // an entry the game does not hold is left out
             if (!inControls || !value || !changes.controlChanged(line.name))
                 return false;
             add(pending + line.name + " = " + *value + end);

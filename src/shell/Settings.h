@@ -45,6 +45,9 @@ struct SettingChanges {
 
     unsigned keys;                 // SettingKey bits
     std::set<std::string> controls;
+    // [controls] written whole: every entry the settings hold, no other (a
+    // damaged section that was not used is mended so).
+    bool wholeControls = false;
 };
 
 // The keys whose values differ between before and after.

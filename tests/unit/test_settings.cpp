@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "shell/Desktop.h"
@@ -268,6 +269,44 @@ TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
         EXPECT_EQ(mergedSettingsText(c.onDisk ? &disk : nullptr, ours, c.changed), c.merged)
             << c.name;
     }
+}
+
+// The controls merge entry by entry: a changed one in its place, one the
+// file lacks at the end of its section, or in a section of its own; the
+// others (another copy's) as they are. A section the game could not use is
+// written whole once a binding changes.
+TEST(SettingsMerge, ControlsMergeEntryByEntry)
+{
+    Settings ours;
+    ours.controls = {{"jump", "W"}, {"left", "Left"}, {"right", "D"}};
+    SettingChanges jumpAndRight;
+    jumpAndRight.controls = {"jump", "right"};
+    SettingChanges whole = jumpAndRight;
+    whole.wholeControls = true;
+    struct Case {
+        const char* name;
+        const char* onDisk;
+        const SettingChanges* changes;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"in place and at the end of the section",
+         "[controls]\nleft = A\njump = Up\n\n# theirs\n[other]\n",
+         &jumpAndRight, "[controls]\nleft = A\njump = W\nright = D\n\n# theirs\n[other]\n"},
+        {"a section of their own", "music_volume = 3\n", &jumpAndRight,
+         "music_volume = 3\n\n[controls]\njump = W\nright = D\n"},
+        {"written whole", "[controls]\nleft = A\nfly = Q\n", &whole,
+         "[controls]\nleft = Left\njump = W\nright = D\n"},
+    };
+    for (const Case& c : cases) {
+        std::string disk = c.onDisk;
+        EXPECT_EQ(mergedSettingsText(&disk, ours, *c.changes), c.merged) << c.name;
+    }
+    Settings before = ours;
+    before.controls[2].second = "Right";
+    SettingChanges found = changedSettings(before, ours);
+    EXPECT_EQ(found.controls, std::set<std::string>{"right"});
+    EXPECT_EQ(found.keys, 0u);
 }
 
 TEST(SettingsMerge, ChangedKeysAreTheOnesThatDiffer)
