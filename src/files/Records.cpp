@@ -1,12 +1,17 @@
 #include "files/Records.h"
 
-#include <allegro.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <vector>
 
+#include "helpers/ConfigText.h"
+#include "helpers/RegularFile.h"
 #include "helpers/SafeFile.h"
 
 namespace {
@@ -14,6 +19,16 @@ namespace {
 const long largestRecordsFile = 1 << 20;
 const int longestRecord = 10000000;  // steps: more than three days
 const char progressSection[] = "progress";
+const uint64_t fnvStart = 14695981039346656037ull;
+
+uint64_t fnvMore(uint64_t hash, const char* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
 
 bool betterTime(int candidate, int best)
 {
@@ -43,103 +58,69 @@ bool levelSection(const char* name)
     return false;
 }
 
-// Allegro names sections with their brackets.
-std::string bare(const char* section)
-{
-    std::string name = section;
-    if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
-        name = name.substr(1, name.size() - 2);
-    return name;
-}
-
 // "time_100" gives the kind "time" and the speed 100.
-bool recordKey(const char* key, std::string* kind, int* speed)
+bool recordKey(const std::string& key, std::string* kind, int* speed)
 {
-    const char* underscore = std::strrchr(key, '_');
-    if (!underscore)
+    size_t underscore = key.rfind('_');
+    if (underscore == std::string::npos)
         return false;
-    *kind = std::string(key, underscore - key);
-    return (*kind == "time" || *kind == "margin") && wholeNumber(underscore + 1, 1, 1000, speed);
+    *kind = key.substr(0, underscore);
+    return (*kind == "time" || *kind == "margin") &&
+           wholeNumber(key.c_str() + underscore + 1, 1, 1000, speed);
 }
 
-bool readLevel(const std::string& section, RecordBook* book, std::string* problem)
+// One entry of the file: the level reached, a record, or something the game
+// does not know, passed over.
+bool readEntry(const std::string& section, const ConfigLine& line, RecordBook* book,
+               std::string* problem)
 {
-    const char** keys = nullptr;
-    int count = list_config_entries(section.c_str(), &keys);
-    bool sound = true;
-    for (int i = 0; i < count && sound; i++) {
-        std::string kind;
-        int speed;
-        if (!recordKey(keys[i], &kind, &speed))
-            continue;
-        const char* text = get_config_string(section.c_str(), keys[i], "");
-        int steps;
-        if (!wholeNumber(text, 1, longestRecord, &steps)) {
-            *problem = "[" + section + "] " + keys[i] + " is '" + text + "', not a record";
-            sound = false;
-        } else if (kind == "time") {
-            book->offer(section, speed, steps, 0);
-        } else {
-            book->offer(section, speed, 0, steps);
+    if (section == progressSection) {
+        int level = 1;
+        if (line.name != "reached" || line.value.empty())
+            return true;
+        if (!wholeNumber(line.value.c_str(), 1, 99, &level)) {
+            *problem = "reached is '" + line.value + "', not a level";
+            return false;
         }
+        book->setReached(level);
+        return true;
     }
-    free_config_entries(&keys);
-    return sound;
-}
-
-bool readCurrentConfig(RecordBook* book, std::string* problem)
-{
-    const char* reached = get_config_string(progressSection, "reached", nullptr);
-    int level = 1;
-    if (reached && !wholeNumber(reached, 1, 99, &level)) {
-        *problem = std::string("reached is '") + reached + "', not a level";
+    std::string kind;
+    int speed, steps;
+    if (!levelSection(section.c_str()) || !recordKey(line.name, &kind, &speed))
+        return true;
+    if (!wholeNumber(line.value.c_str(), 1, longestRecord, &steps)) {
+        *problem = "[" + section + "] " + line.name + " is '" + line.value + "', not a record";
         return false;
     }
-    book->setReached(level);
-    const char** sections = nullptr;
-    int count = list_config_sections(&sections);
-    bool sound = true;
-    for (int i = 0; i < count && sound; i++) {
-        std::string name = bare(sections[i]);
-        if (levelSection(name.c_str()))
-            sound = readLevel(name, book, problem);
-    }
-    free_config_entries(&sections);
-    return sound;
+    if (kind == "time")
+        book->offer(section, speed, steps, 0);
+    else
+        book->offer(section, speed, 0, steps);
+    return true;
 }
 
-void writeCurrentConfig(const RecordBook& book)
+// Every line read once; where a key comes twice in a section (or in two
+// sections of one name), the first counts, as Allegro's reader took it.
+bool readLines(const std::vector<ConfigLine>& lines, RecordBook* book, std::string* problem)
 {
-    set_config_int(progressSection, "reached", book.retReached());
-    for (const auto& entry : book.retEntries()) {
-        const std::string& level = entry.first.first;
-        std::string speed = std::to_string(entry.first.second);
-        if (entry.second.timeSteps > 0)
-            set_config_int(level.c_str(), ("time_" + speed).c_str(), entry.second.timeSteps);
-        if (entry.second.marginSteps > 0)
-            set_config_int(level.c_str(), ("margin_" + speed).c_str(), entry.second.marginSteps);
+    std::set<std::pair<std::string, std::string>> seen;
+    std::string section;
+    for (const ConfigLine& line : lines) {
+        if (line.kind == ConfigLine::SECTION)
+            section = line.name;
+        if (line.kind != ConfigLine::ENTRY || !seen.insert({section, line.name}).second)
+            continue;
+        if (!readEntry(section, line, book, problem))
+            return false;
     }
-}
-
-// Reads the file when it is there; damage is moved aside and reported.
-bool readRecordsFile(const std::string& path, RecordBook* book, std::string* problem)
-{
-    std::string text;
-    ReadOutcome outcome = readWholeFile(path, largestRecordsFile, &text, problem);
-    if (outcome == READ_MISSING)
-        return true;
-    if (outcome == READ_DONE && recordsFromText(text, book, problem))
-        return true;
-    *book = RecordBook();
-    if (outcome == READ_DONE && keepAside(path))
-        *problem += "; it is kept as " + path + ".bad";
-    return false;
+    return true;
 }
 
 // Allegro passes over lines it cannot read; a records file has none.
 bool configLine(const std::string& line)
 {
-    size_t start = line.find_first_not_of(" \t\r");
+    size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#')
         return true;
     if (line[start] == '[')
@@ -147,7 +128,8 @@ bool configLine(const std::string& line)
     return line.find('=') != std::string::npos;
 }
 
-bool configText(const std::string& text, std::string* problem)
+bool configText(const std::string& text, const std::vector<ConfigLine>& lines,
+                std::string* problem)
 {
     for (unsigned char c : text) {
         if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f) {
@@ -155,19 +137,58 @@ bool configText(const std::string& text, std::string* problem)
             return false;
         }
     }
-    size_t start = 0;
-    for (int number = 1; start < text.size(); number++) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (size_t number = 0; number < lines.size(); number++) {
+        const ConfigLine& line = lines[number];
         // The last line may be cut off: a save writes a new file whole, but
         // a file cut short by hand still reads as far as it goes.
-        if (!configLine(line) && end != std::string::npos) {
-            *problem = "line " + std::to_string(number) + " is not a record";
+        std::string own = text.substr(line.start, line.length);
+        own.erase(own.find_last_not_of("\r\n") + 1);
+        if (line.ended && !configLine(own)) {
+            *problem = "line " + std::to_string(number + 1) + " is not a record";
             return false;
         }
-        start = end == std::string::npos ? text.size() : end + 1;
     }
     return true;
+}
+
+enum FileOutcome { FILE_READ, FILE_SET_ASIDE, FILE_NOT_READ, FILE_LEFT_ALONE };
+
+// Reads the file when it is there. A damaged or oversized file is moved
+// aside, one that cannot be read is left as it is, and the problem says
+// which.
+FileOutcome readRecordsFile(const std::string& path, RecordBook* book, std::string* problem)
+{
+    std::string text;
+    ReadOutcome outcome = readWholeFile(path, largestRecordsFile, &text, problem);
+    if (outcome == READ_MISSING || (outcome == READ_DONE && recordsFromText(text, book, problem)))
+        return FILE_READ;
+    *book = RecordBook();
+    if (outcome == READ_UNREADABLE) {
+        *problem += "; it is left as it is and no records are saved over it";
+        return FILE_LEFT_ALONE;
+    }
+    struct stat info;
+    bool regular = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && keepAside(path)) {
+        *problem += "; it is kept as " + path + ".bad";
+        return FILE_SET_ASIDE;
+    }
+    if (regular) {
+        *problem += "; it could not be kept aside and is left as it is";
+        return FILE_LEFT_ALONE;
+    }
+    return FILE_NOT_READ;
+}
+
+bool writeRunFile(RunFile* run, const RecordBook& book)
+{
+    if (!run || book.find(run->level, run->speed).timeSteps != run->timeSteps)
+        return false;
+    run->written = writeFileSafely(run->path, run->bytes, &run->problem);
+    // A ghost of another run must not stay beside this record.
+    if (!run->written && std::remove(linkTarget(run->path).c_str()) == 0)
+        run->problem += "; the older one is removed";
+    return run->written;
 }
 
 } // namespace
@@ -215,12 +236,24 @@ std::string pictureLevelKey(uint64_t hash)
 
 uint64_t contentHash(const std::string& bytes)
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return fnvMore(fnvStart, bytes.data(), bytes.size());
+}
+
+bool levelFileHash(const char* path, uint64_t* hash)
+{
+    FILE* file = openRegularFile(path, "rb", LONG_MAX);
+    if (!file)
+        return false;
+    uint64_t sum = fnvStart;
+    char chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        sum = fnvMore(sum, chunk, got);
+    bool whole = !std::ferror(file);
+    std::fclose(file);
+    if (whole)
+        *hash = sum;
+    return whole;
 }
 
 int reachedAfterWin(int wonLevel, int reached, int levels)
@@ -240,16 +273,34 @@ int startableLevel(int chosen, int reached, int levels)
 bool recordsFromText(const std::string& text, RecordBook* book, std::string* problem)
 {
     *book = RecordBook();
-    if (!configText(text, problem))
-        return false;
-    push_config_state();
-    set_config_data(text.data(), int(text.size()));
+    std::vector<ConfigLine> lines = configLines(text);
     RecordBook read;
-    bool sound = readCurrentConfig(&read, problem);
-    pop_config_state();
-    if (sound)
-        *book = read;
-    return sound;
+    if (!configText(text, lines, problem) || !readLines(lines, &read, problem))
+        return false;
+    *book = read;
+    return true;
+}
+
+std::string recordsText(const RecordBook& book)
+{
+    std::string text = std::string("[") + progressSection + "]\nreached = " +
+                       std::to_string(book.retReached()) + "\n";
+    std::string section;
+    for (const auto& entry : book.retEntries()) {
+        const std::string& level = entry.first.first;
+        std::string speed = std::to_string(entry.first.second);
+        const LevelRecord& record = entry.second;
+        if (record.timeSteps <= 0 && record.marginSteps <= 0)
+            continue;
+        if (level != section)
+            text += "\n[" + level + "]\n";
+        section = level;
+        if (record.timeSteps > 0)
+            text += "time_" + speed + " = " + std::to_string(record.timeSteps) + "\n";
+        if (record.marginSteps > 0)
+            text += "margin_" + speed + " = " + std::to_string(record.marginSteps) + "\n";
+    }
+    return text;
 }
 
 std::string gameDataDirectory()
@@ -267,11 +318,11 @@ std::string gameDataDirectory()
 bool loadRecords(const std::string& path, RecordBook* book, std::string* problem)
 {
     *book = RecordBook();
-    return readRecordsFile(path, book, problem);
+    return readRecordsFile(path, book, problem) == FILE_READ;
 }
 
 bool saveRecords(const std::string& path, RecordBook* book, std::string* problem,
-                 std::string* damage)
+                 std::string* damage, RunFile* run)
 {
     if (path.empty() || !makeParentDirectories(path)) {
         *problem = path.empty() ? "there is no HOME" : std::strerror(errno);
@@ -279,16 +330,17 @@ bool saveRecords(const std::string& path, RecordBook* book, std::string* problem
     }
     FileLock lock(path + ".lock");
     RecordBook onDisk;
-    if (!readRecordsFile(path, &onDisk, damage))
-        onDisk = RecordBook();
+    std::string why;
+    FileOutcome outcome = readRecordsFile(path, &onDisk, &why);
+    if (outcome == FILE_LEFT_ALONE) {
+        *problem = why;
+        return false;
+    }
+    if (outcome != FILE_READ)
+        *damage = why;
     book->merge(onDisk);
-    std::string fresh = path + ".new";
-    std::remove(fresh.c_str());
-    push_config_state();
-    set_config_file(fresh.c_str());
-    writeCurrentConfig(*book);
-    flush_config_file();
-    pop_config_state();
-    // Allegro does not report a failed write: replaceWithSynced looks.
-    return replaceWithSynced(fresh, path, problem);
+    if (!writeFileSafely(path, recordsText(*book), problem))
+        return false;
+    writeRunFile(run, *book);
+    return true;
 }

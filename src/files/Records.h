@@ -55,33 +55,56 @@ std::string gameLevelKey(int level);
 std::string pictureLevelKey(uint64_t contentHash);
 // FNV-1a, 64 bits: a level picture's identity, not a secret.
 uint64_t contentHash(const std::string& bytes);
+// The contentHash of every byte of the level file at path, however large.
+// False when it cannot be read whole: a picture the game refuses has no
+// records.
+bool levelFileHash(const char* path, uint64_t* hash);
 
 // The levels reached: winning a level opens the next one, up to the last.
 int reachedAfterWin(int wonLevel, int reached, int levels);
 // The level a start from the menu may choose: from 1 to the level reached.
 int startableLevel(int chosen, int reached, int levels);
 
-// Records from a file's text. False, with the problem, when the text is
-// damaged: not text, or a known key with a value that is no record.
-// Sections and keys the game does not know are passed over. Allegro must be
-// installed.
+// Records from a file's text, read in one pass (lines end at LF, CRLF or
+// CR). False, with the problem, when the text is damaged: not text, a line
+// that is neither a section nor a key, or a known key with a value that is
+// no record. Sections and keys the game does not know are passed over.
 bool recordsFromText(const std::string& text, RecordBook* book, std::string* problem);
+// The file's text for the book.
+std::string recordsText(const RecordBook& book);
 
 // The directory of the player's game data: $XDG_DATA_HOME/ransomrun, else
 // ~/.local/share/ransomrun; empty when neither names an absolute path.
 std::string gameDataDirectory();
 
 // Reads path into book. A missing file gives an empty book. A damaged or
-// unreadable one is moved aside as path.bad (when it is a regular file), the
-// book is empty, and problem names what was wrong: false.
+// oversized one is moved aside as path.bad (when it is a regular file); one
+// that is there but cannot be read is left as it is. Then the book is
+// empty, and problem names what was wrong and which was done: false.
 bool loadRecords(const std::string& path, RecordBook* book, std::string* problem);
+
+// A run's file kept with its record (its ghost): written with the records,
+// under their lock, when the best time of its level and speed on the disk
+// is still its own, so that the file beside a record is always that
+// record's run.
+struct RunFile {
+    std::string level;
+    int speed = 0;
+    int timeSteps = 0;
+    std::string path;
+    std::string bytes;
+    bool written = false;  // set by saveRecords
+    std::string problem;   // why it was not written although it was the best
+};
 
 // Merges the file on disk into book (another copy of the game may have
 // saved since), then writes book to a new file, synced and renamed over the
-// old, under a lock that other copies wait for. A damaged file on disk is
-// moved aside as in loadRecords and reported in damage. False, with the
-// problem, when nothing could be written.
+// old, and then run's file when it is still the best, under a lock that
+// other copies wait for. A damaged file on disk is moved aside as in
+// loadRecords and reported in damage. False, with the problem, when nothing
+// could be written, and when the file on disk cannot be read: it is never
+// replaced.
 bool saveRecords(const std::string& path, RecordBook* book, std::string* problem,
-                 std::string* damage);
+                 std::string* damage, RunFile* run = nullptr);
 
 #endif

@@ -41,55 +41,107 @@ static std::string directoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool replaceWithSynced(const std::string& fresh, const std::string& path, std::string* problem)
+std::string linkTarget(const std::string& path)
 {
-    struct stat info;
-    if (stat(fresh.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0
-        || !syncPath(fresh, O_RDONLY)) {
-        *problem = "the new file " + fresh + " could not be written";
-        std::remove(fresh.c_str());
-        return false;
+    std::string target = path;
+    // As many links as the system follows in one path.
+    for (int hop = 0; hop < 40; hop++) {
+        char named[4096];
+        ssize_t length = readlink(target.c_str(), named, sizeof named);
+        if (length <= 0 || length == ssize_t(sizeof named))
+            break;
+        std::string next(named, size_t(length));
+        target = next[0] == '/' ? next : directoryOf(target) + "/" + next;
     }
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
-        *problem = std::strerror(errno);
-        std::remove(fresh.c_str());
-        return false;
+    return target;
+}
+
+static bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            if (wrote == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(wrote);
     }
-    // The rename itself reaches the disk with the directory.
-    syncPath(directoryOf(path), O_RDONLY | O_DIRECTORY);
     return true;
+}
+
+// The bytes in the new file fresh, each step checked: every write, the
+// flush to the disk and the size the file has there.
+static bool writeNewFile(const std::string& fresh, const std::string& bytes, mode_t mode,
+                         std::string* problem)
+{
+    unlink(fresh.c_str());  // left by a crash of an earlier game with this process id
+    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *problem = std::strerror(errno);
+        return false;
+    }
+    if (mode)
+        fchmod(fd, mode);
+    struct stat info;
+    bool written = writeAll(fd, bytes) && fsync(fd) == 0 && fstat(fd, &info) == 0;
+    int error = errno;
+    if (written && info.st_size != off_t(bytes.size())) {
+        written = false;
+        error = ENOSPC;
+    }
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        *problem = "the new file " + fresh + " could not be written: " + std::strerror(error);
+        unlink(fresh.c_str());
+    }
+    return written;
 }
 
 bool writeFileSafely(const std::string& path, const std::string& bytes, std::string* problem)
 {
+    if (bytes.empty()) {
+        *problem = "there is nothing to write";
+        return false;
+    }
     if (!makeParentDirectories(path)) {
         *problem = std::strerror(errno);
         return false;
     }
-    std::string fresh = path + ".new";
-    std::remove(fresh.c_str());
-    FILE* file = std::fopen(fresh.c_str(), "wb");
-    if (!file) {
+    std::string target = linkTarget(path);
+    struct stat old;
+    mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : 0;
+    std::string fresh = target + ".new-" + std::to_string(getpid());
+    if (!writeNewFile(fresh, bytes, mode, problem))
+        return false;
+    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
         *problem = std::strerror(errno);
+        unlink(fresh.c_str());
         return false;
     }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        *problem = "the new file " + fresh + " could not be written";
-        std::remove(fresh.c_str());
-        return false;
-    }
-    return replaceWithSynced(fresh, path, problem);
+    // The rename itself reaches the disk with the directory.
+    syncPath(directoryOf(target), O_RDONLY | O_DIRECTORY);
+    return true;
 }
 
 ReadOutcome readWholeFile(const std::string& path, long maxBytes, std::string* bytes,
                           std::string* problem)
 {
-    bytes->clear();
-    switch (regularFileState(path.c_str(), maxBytes)) {
+    FileState state;
+    if (readRegularFile(path.c_str(), maxBytes, bytes, &state))
+        return READ_DONE;
+    switch (state) {
     case FILE_MISSING:
-        return READ_MISSING;
+        if (errno == ENOENT || errno == ENOTDIR)
+            return READ_MISSING;
+        *problem = std::string("it cannot be opened: ") + std::strerror(errno);
+        return READ_UNREADABLE;
     case FILE_SPECIAL:
         *problem = "it is not a regular file";
         return READ_REFUSED;
@@ -99,25 +151,14 @@ ReadOutcome readWholeFile(const std::string& path, long maxBytes, std::string* b
     case FILE_REGULAR:
         break;
     }
-    FILE* file = openRegularFile(path.c_str(), "rb", maxBytes);
-    if (!file)
-        return READ_MISSING;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && long(bytes->size()) <= maxBytes)
-        bytes->append(chunk, got);
-    bool failed = std::ferror(file) || long(bytes->size()) > maxBytes;
-    std::fclose(file);
-    if (failed) {
-        *problem = "it cannot be read whole";
-        return READ_REFUSED;
-    }
-    return READ_DONE;
+    *problem = std::string("it cannot be read: ") + std::strerror(errno);
+    return READ_UNREADABLE;
 }
 
 bool keepAside(const std::string& path)
 {
-    return std::rename(path.c_str(), (path + ".bad").c_str()) == 0;
+    std::string target = linkTarget(path);
+    return std::rename(target.c_str(), (target + ".bad").c_str()) == 0;
 }
 
 FileLock::FileLock(const std::string& lockPath) : fd(-1)

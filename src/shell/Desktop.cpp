@@ -42,7 +42,10 @@ static Settings kept;
 // The settings as last loaded or saved, and the keys this run has changed:
 // only those are saved, so another game's changes to the file stay.
 static Settings keptBefore;
-static unsigned keysChanged = 0;
+static SettingChanges keysChanged;
+// The file's [controls] could not be used: once a binding changes, the
+// section is written whole.
+static bool controlsDamaged = false;
 static Options commandLine;
 static bool fullscreen = false;
 // The window's factor: 800 by 600 times this; 0 until the display is known.
@@ -79,7 +82,9 @@ static void keepSettings()
 {
     static bool complained = false;
     kept.controls = controlTexts();
-    keysChanged |= changedSettingKeys(keptBefore, kept);
+    SettingChanges changes = changedSettings(keptBefore, kept);
+    changes.wholeControls = controlsDamaged && !changes.controls.empty();
+    keysChanged.add(changes);
     keptBefore = kept;
     std::string problem;
     if (!saveSettings(settingsPath(), kept, keysChanged, &problem) && !complained) {
@@ -169,7 +174,8 @@ static void loadKeptSettings()
     powerSaving = kept.powerSaving;
     startWithGhost(kept.ghost);
     setGameSpeed(commandLine.speed == OPTION_UNSET ? kept.gameSpeed : commandLine.speed);
-    if (!applyControlTexts(kept.controls, &problem))
+    controlsDamaged = !applyControlTexts(kept.controls, &problem);
+    if (controlsDamaged)
         complain("settings file " + path + ": " + problem + "; the default keys are used");
     // The keys as they now stand: a save writes them only once they change.
     kept.controls = controlTexts();

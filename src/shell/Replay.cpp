@@ -112,15 +112,27 @@ void ensureLoaded()
         complain("records file " + recordsPath() + ": " + problem + "; the game plays on without it");
 }
 
-void saveBook()
+// The book saved; with a new best time, its ghost too, under the records'
+// lock, where it is still the best once merged with the file.
+void saveBook(bool withGhost)
 {
     if (store != STORE_FILE)
         return;
+    RunFile ghostFile;
+    if (withGhost) {
+        ghostFile.level = levelKey;
+        ghostFile.speed = recordSpeed();
+        ghostFile.timeSteps = resultTime;
+        ghostFile.path = ghostPath();
+        ghostFile.bytes = run.toBytes(levelHash, recordSpeed());
+    }
     std::string problem, damage;
-    if (!saveRecords(recordsPath(), &book, &problem, &damage))
+    if (!saveRecords(recordsPath(), &book, &problem, &damage, withGhost ? &ghostFile : nullptr))
         complain("records not saved to " + recordsPath() + ": " + problem);
     if (!damage.empty())
         complain("records file " + recordsPath() + ": " + damage);
+    if (!ghostFile.problem.empty())
+        complain("ghost not saved to " + ghostPath() + ": " + ghostFile.problem);
 }
 
 void loadGhost()
@@ -147,17 +159,12 @@ void loadGhost()
 }
 
 // The new best run is the ghost from the next start of the level on; the
-// ghost of this run goes on to its end.
-void keepGhost()
+// ghost of this run goes on to its end. A file's ghost is saved with the
+// records.
+void keepGhostInMemory()
 {
-    std::string bytes = run.toBytes(levelHash, recordSpeed());
-    if (store == STORE_MEMORY) {
-        memoryGhosts[ghostName()] = bytes;
-        return;
-    }
-    std::string problem;
-    if (!writeFileSafely(ghostPath(), bytes, &problem))
-        complain("ghost not saved to " + ghostPath() + ": " + problem);
+    if (store == STORE_MEMORY)
+        memoryGhosts[ghostName()] = run.toBytes(levelHash, recordSpeed());
 }
 
 // The leprechaun's steps still to run when the pirate crosses, at his mean
@@ -177,20 +184,24 @@ void levelWon()
 {
     resultTime = worldSteps;
     resultMargin = marginSteps();
+    result = RESULT_WON;
+    resultRecord = false;
+    // A level picture that could not be read whole has no records.
+    if (levelKey.empty())
+        return;
     RecordVerdict verdict = book.offer(levelKey, recordSpeed(), resultTime, resultMargin);
     int reached = book.retReached();
     if (!levelPicture)
         book.setReached(reachedAfterWin(curLevel, reached, nLevels));
     if (verdict.newTime || verdict.newMargin || book.retReached() != reached)
-        saveBook();
+        saveBook(verdict.newTime);
     // Another copy of the game may have saved a better run meanwhile.
     LevelRecord best = book.find(levelKey, recordSpeed());
     verdict.newTime = verdict.newTime && best.timeSteps == resultTime;
     verdict.newMargin = verdict.newMargin && best.marginSteps == resultMargin;
     resultRecord = verdict.newTime || verdict.newMargin;
     if (verdict.newTime)
-        keepGhost();
-    result = RESULT_WON;
+        keepGhostInMemory();
 }
 
 void centred(BITMAP* bmp, int fontIndex, int y, int colour, const char* line)
@@ -243,11 +254,6 @@ void drawLostResults(BITMAP* bmp)
         std::snprintf(line, sizeof line, "%s", text(TEXT_NO_BEST_TIME));
     panel(bmp, resultsTop, resultsPanelBottom());
     centred(bmp, FNT_SMALL, resultsTop + 6, black(), line);
-}
-
-std::string currentLevelKey(const std::string& mapBytes)
-{
-    return levelPicture ? pictureLevelKey(contentHash(mapBytes)) : gameLevelKey(curLevel);
 }
 
 } // namespace
@@ -322,11 +328,12 @@ void replayLevelStarted(const char* mapFile)
     if (store == STORE_NONE)
         return;
     ensureLoaded();
-    std::string bytes, problem;
-    readWholeFile(mapFile ? mapFile : "", 16 << 20, &bytes, &problem);
-    levelHash = contentHash(bytes);
-    levelKey = currentLevelKey(bytes);
-    loadGhost();
+    bool whole = levelFileHash(mapFile ? mapFile : "", &levelHash);
+    if (!whole)
+        levelHash = 0;
+    levelKey = !levelPicture ? gameLevelKey(curLevel) : whole ? pictureLevelKey(levelHash) : "";
+    if (!levelKey.empty())
+        loadGhost();
 }
 
 void replayAfterWorldStep()

@@ -1,6 +1,5 @@
 #include "shell/Settings.h"
 
-#include <allegro.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "shell/GameSpeed.h"
+#include "helpers/ConfigText.h"
 #include "helpers/RegularFile.h"
 #include "helpers/SafeFile.h"
 
@@ -82,14 +83,39 @@ const KeyRow keyRows[] = {
      [](const Settings& s) { return std::to_string(s.gameSpeed); }},
 };
 
-// Every key of the current Allegro config; one that is absent (or empty,
-// which Allegro reports as absent) keeps its value.
-bool readCurrentConfig(Settings* settings, std::string* problem)
+// The row of a key, or null.
+const KeyRow* rowNamed(const std::string& name)
 {
-    for (const KeyRow& row : keyRows) {
-        const char* text = get_config_string(nullptr, row.name, nullptr);
-        if (text && !row.read(text, settings)) {
-            *problem = std::string(row.name) + " is '" + text + "', not " + row.allowed;
+    for (const KeyRow& row : keyRows)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+// Every line read once: the keys before the first section, the first of a
+// key twice counting (an empty value is left out); the entries of the
+// [controls] sections, the first of each name counting. A bad value of a
+// key makes the whole text damaged.
+bool readLines(const std::vector<ConfigLine>& lines, Settings* settings, std::string* problem)
+{
+    unsigned seen = 0;
+    std::set<std::string> controlsSeen;
+    bool inSection = false, inControls = false;
+    for (const ConfigLine& line : lines) {
+        if (line.kind == ConfigLine::SECTION) {
+            inSection = true;
+            inControls = line.name == "controls";
+        }
+        if (line.kind != ConfigLine::ENTRY)
+            continue;
+        if (inControls && controlsSeen.insert(line.name).second)
+            settings->controls.emplace_back(line.name, line.value);
+        const KeyRow* row = inSection || line.value.empty() ? nullptr : rowNamed(line.name);
+        if (!row || (seen & row->key))
+            continue;
+        seen |= row->key;
+        if (!row->read(line.value.c_str(), settings)) {
+            *problem = line.name + " is '" + line.value + "', not " + row->allowed;
             return false;
         }
     }
@@ -119,51 +145,18 @@ FileText readFileText(const std::string& path, std::string* text, std::string* p
     return TEXT_UNREADABLE;
 }
 
-std::string trimmed(const std::string& text)
+std::string keyLine(const KeyRow& row, const Settings& settings, const std::string& end)
 {
-    size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return std::string(row.name) + " = " + row.write(settings) + end;
 }
 
-// The row of a "name = value" line outside any section, or null.
-const KeyRow* rowOfLine(const std::string& line, std::string* value)
+// The settings' own value of a control, or null.
+const std::string* controlValue(const Settings& settings, const std::string& word)
 {
-    size_t equals = line.find('=');
-    if (equals == std::string::npos)
-        return nullptr;
-    std::string name = trimmed(line.substr(0, equals));
-    for (const KeyRow& row : keyRows) {
-        if (name == row.name) {
-            *value = trimmed(line.substr(equals + 1));
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
-// The [controls] section as written, checked by the input layer.
-void readControls(std::vector<std::pair<std::string, std::string>>* controls)
-{
-    const char** names = nullptr;
-    int count = list_config_entries("controls", &names);
-    for (int i = 0; i < count; i++)
-        controls->emplace_back(names[i], get_config_string("controls", names[i], ""));
-    free_config_entries(&names);
-}
-
-std::string controlsSection(const Settings& settings)
-{
-    std::string section = "[controls]\n";
     for (const auto& control : settings.controls)
-        section += control.first + " = " + control.second + "\n";
-    return section;
-}
-
-std::string keyLine(const KeyRow& row, const Settings& settings)
-{
-    return std::string(row.name) + " = " + row.write(settings) + "\n";
+        if (control.first == word)
+            return &control.second;
+    return nullptr;
 }
 
 // Two games saving at once take turns: each holds the directory's lock
@@ -184,55 +177,24 @@ public:
     }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
-    void syncDirectory() const
-    {
-        if (fd >= 0)
-            fsync(fd);
-    }
 
 private:
     int fd;
 };
 
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += size_t(wrote);
-    }
-    return true;
-}
-
-// The text in a new file beside path, on the disk, with the mode of the file
-// it replaces; false with the problem, and no new file left, when it cannot.
-bool writeNewFile(const std::string& fresh, const std::string& text, const std::string& path,
-                  std::string* problem)
-{
-    unlink(fresh.c_str());  // left by a crash of an earlier game with this process id
-    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *problem = std::strerror(errno);
-        return false;
-    }
-    struct stat old;
-    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
-    bool written = writeAll(fd, text) && fsync(fd) == 0;
-    int error = errno;
-    written = close(fd) == 0 && written;
-    if (!written) {
-        *problem = "the new file " + fresh + " could not be written: " + std::strerror(error);
-        unlink(fresh.c_str());
-    }
-    return written;
-}
-
 } // namespace
+
+bool SettingChanges::controlChanged(const std::string& word) const
+{
+    return wholeControls || (keys & SETTING_CONTROLS) || controls.count(word);
+}
+
+void SettingChanges::add(const SettingChanges& more)
+{
+    keys |= more.keys;
+    wholeControls = wholeControls || more.wholeControls;
+    controls.insert(more.controls.begin(), more.controls.end());
+}
 
 unsigned changedSettingKeys(const Settings& before, const Settings& after)
 {
@@ -246,23 +208,30 @@ unsigned changedSettingKeys(const Settings& before, const Settings& after)
     return changed;
 }
 
+SettingChanges changedSettings(const Settings& before, const Settings& after)
+{
+    SettingChanges changes(changedSettingKeys(before, after) & ~unsigned(SETTING_CONTROLS));
+    for (const auto& control : after.controls) {
+        const std::string* old = controlValue(before, control.first);
+        if (!old || *old != control.second)
+            changes.controls.insert(control.first);
+    }
+    return changes;
+}
+
 bool settingsFromText(const char* text, int length, Settings* settings, std::string* problem)
 {
     *settings = Settings();
-    // Allegro reads a config as text; a zero byte means the file is not one.
+    // A config file is text; a zero byte means the file is not one.
     if (std::memchr(text, 0, length)) {
         *problem = "it is not a text file";
         return false;
     }
-    push_config_state();
-    set_config_data(text, length);
     Settings read;
-    bool sound = readCurrentConfig(&read, problem);
-    readControls(&read.controls);
-    pop_config_state();
-    if (sound)
-        *settings = read;
-    return sound;
+    if (!readLines(configLines(std::string(text, size_t(length))), &read, problem))
+        return false;
+    *settings = read;
+    return true;
 }
 
 std::string configDirectory()
@@ -292,67 +261,136 @@ bool loadSettings(const std::string& path, Settings* settings, std::string* prob
     return settingsFromText(text.data(), int(text.size()), settings, problem);
 }
 
-std::string mergedSettingsText(const std::string* onDisk, const Settings& settings,
-                               unsigned changed)
-{
-    if (!onDisk)
-        changed = ~0u;
-    std::string merged;
-    unsigned written = 0;
-    bool inSection = false;
-    size_t start = 0;
-    const std::string& text = onDisk ? *onDisk : std::string();
-    auto addMissing = [&]() {
-        if (!merged.empty() && merged.back() != '\n')
-            merged += '\n';
-        for (const KeyRow& row : keyRows) {
-            if ((changed & row.key) && !(written & row.key))
-                merged += keyLine(row, settings);
+namespace {
+
+// The merge, line by line: the file's own lines as they are, the changed
+// keys and controls in place of theirs, and those the file lacks added
+// where they belong, each with the file's line end.
+class Merge {
+public:
+    Merge(const std::string& text, const Settings& settings, const SettingChanges& changes)
+        : text(text), settings(settings), changes(changes), end(lineEndOf(text))
+    {
+    }
+
+    std::string run()
+    {
+        for (const ConfigLine& line : configLines(text)) {
+            if (line.kind == ConfigLine::SECTION)
+                enterSection(line.name);
+            if (line.kind == ConfigLine::ENTRY && replaced(line))
+                continue;
+            keep(line);
         }
-        written = ~0u;
-    };
-    bool inControls = false;
-    bool newControls = (changed & SETTING_CONTROLS) && !settings.controls.empty();
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(start, end - start);
-        start = end;
-        std::string head = trimmed(line);
-        // Changed keys replace the whole [controls] section, written at the end.
-        if (!head.empty() && head[0] == '[')
-            inControls = head == "[controls]";
-        if (inControls && newControls)
-            continue;
-        // The keys have no section; the first one ends where they may go.
-        if (!inSection && !head.empty() && head[0] == '[') {
-            addMissing();
-            inSection = true;
-        }
-        std::string value;
-        const KeyRow* row = inSection || head.empty() || head[0] == '#' ? nullptr
-                                                                        : rowOfLine(line, &value);
-        Settings probe;
-        bool damaged = row && !value.empty() && !row->read(value.c_str(), &probe);
-        if (row && ((changed & row->key) || damaged)) {
-            merged += keyLine(*row, settings);
-            written |= row->key;
+        enterSection("");
+        addMissingControls(true);
+        return merged;
+    }
+
+private:
+    void keep(const ConfigLine& line)
+    {
+        // Blank lines and comments at the end of [controls] stay after
+        // what is added to it.
+        std::string own = text.substr(line.start, line.length);
+        if (inControls && line.kind == ConfigLine::NOTE)
+            pending += own;
+        else
+            add(pending + own);
+        if (line.kind != ConfigLine::NOTE)
+            pending.clear();
+    }
+
+    // Lines added after a last line without its end give it one.
+    void add(const std::string& lines)
+    {
+        if (!merged.empty() && merged.back() != '\n' && merged.back() != '\r')
+            merged += end;
+        merged += lines;
+    }
+
+    void enterSection(const std::string& name)
+    {
+        if (!inSection)
+            addMissingKeys();
+        if (inControls)
+            addMissingControls(false);
+        merged += pending;
+        pending.clear();
+        inSection = true;
+        inControls = name == "controls";
+    }
+
+    bool replaced(const ConfigLine& line)
+    {
+        if (!inSection) {
+            const KeyRow* row = rowNamed(line.name);
+            Settings probe;
+            bool damaged = row && !line.value.empty() && !row->read(line.value.c_str(), &probe);
+            if (!row || (!(changes.keys & row->key) && !damaged))
+                return false;
+            add(pending + keyLine(*row, settings, end));
+            keysWritten |= row->key;
         } else {
-            merged += line;
+            const std::string* value = controlValue(settings, line.name);
+            if (inControls && !value && changes.wholeControls)
+                return true;  // an entry the game does not hold is left out
+            if (!inControls || !value || !changes.controlChanged(line.name))
+                return false;
+            add(pending + line.name + " = " + *value + end);
+            controlsWritten.insert(line.name);
+        }
+        pending.clear();
+        return true;
+    }
+
+    void addMissingKeys()
+    {
+        for (const KeyRow& row : keyRows) {
+            if ((changes.keys & row.key) && !(keysWritten & row.key)) {
+                add(keyLine(row, settings, end));
+                keysWritten |= row.key;
+            }
         }
     }
-    if (!inSection)
-        addMissing();
-    if (newControls) {
-        if (!merged.empty() && merged.back() != '\n')
-            merged += '\n';
-        merged += "\n" + controlsSection(settings);
+
+    // The changed controls the file lacks, at the end of its first [controls]
+    // section, or in a section of their own at the end.
+    void addMissingControls(bool asSection)
+    {
+        std::string lines;
+        for (const auto& control : settings.controls) {
+            if (changes.controlChanged(control.first) && controlsWritten.insert(control.first).second)
+                lines += control.first + " = " + control.second + end;
+        }
+        if (lines.empty())
+            return;
+        if (asSection)
+            lines = (merged.empty() ? "" : end) + "[controls]" + end + lines;
+        add(lines);
     }
-    return merged;
+
+    const std::string& text;
+    const Settings& settings;
+    const SettingChanges& changes;
+    const std::string end;
+    std::string merged, pending;
+    bool inSection = false, inControls = false;
+    unsigned keysWritten = 0;
+    std::set<std::string> controlsWritten;
+};
+
+} // namespace
+
+std::string mergedSettingsText(const std::string* onDisk, const Settings& settings,
+                               const SettingChanges& changes)
+{
+    SettingChanges every(~0u);
+    return Merge(onDisk ? *onDisk : std::string(), settings, onDisk ? changes : every).run();
 }
 
-bool saveSettings(const std::string& path, const Settings& settings, unsigned changed,
-                  std::string* problem)
+bool saveSettings(const std::string& path, const Settings& settings,
+                  const SettingChanges& changes, std::string* problem)
 {
     if (path.empty()) {
         *problem = "there is no HOME";
@@ -370,15 +408,9 @@ bool saveSettings(const std::string& path, const Settings& settings, unsigned ch
         return false;
     }
     std::string merged = mergedSettingsText(state == TEXT_READ ? &onDisk : nullptr, settings,
-                                            changed);
-    std::string fresh = path + ".new-" + std::to_string(getpid());
-    if (!writeNewFile(fresh, merged, path, problem))
-        return false;
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
-        *problem = std::strerror(errno);
-        unlink(fresh.c_str());
-        return false;
-    }
-    lock.syncDirectory();
-    return true;
+                                            changes);
+    // Nothing to change: the file stays as it is.
+    if (state == TEXT_READ && merged == onDisk)
+        return true;
+    return writeFileSafely(path, merged, problem);
 }

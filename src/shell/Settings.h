@@ -3,6 +3,7 @@
 #ifndef SETTINGS_H
 #define SETTINGS_H
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,15 +33,32 @@ enum SettingKey : unsigned {
     SETTING_WINDOW_SCALE = 1u << 5,
     SETTING_GHOST = 1u << 6,
     SETTING_GAME_SPEED = 1u << 7,
-    SETTING_CONTROLS = 1u << 8,  // the [controls] section, as a whole
+    SETTING_CONTROLS = 1u << 8,  // the [controls] section: every entry the settings hold
+};
+
+// What a save writes: the keys, and the entries of [controls] by their
+// words, each merged into the file on its own.
+struct SettingChanges {
+    SettingChanges(unsigned keys = 0) : keys(keys) {}
+    bool controlChanged(const std::string& word) const;
+    void add(const SettingChanges& more);
+
+    unsigned keys;                 // SettingKey bits
+    std::set<std::string> controls;
+    // [controls] written whole: every entry the settings hold, no other (a
+    // damaged section that was not used is mended so).
+    bool wholeControls = false;
 };
 
 // The keys whose values differ between before and after.
 unsigned changedSettingKeys(const Settings& before, const Settings& after);
+// The keys and the controls whose values differ between before and after.
+SettingChanges changedSettings(const Settings& before, const Settings& after);
 
-// Settings from the text of a settings file. A key left out keeps its
-// default; a bad value makes the whole text count as damaged: false, with
-// the defaults and the problem named. Allegro must be installed.
+// Settings from the text of a settings file, read in one pass (lines end at
+// LF, CRLF or CR). A key left out keeps its default; a bad value makes the
+// whole text count as damaged: false, with the defaults and the problem
+// named.
 bool settingsFromText(const char* text, int length, Settings* settings, std::string* problem);
 
 // The player's configuration directory ($XDG_CONFIG_HOME, else
@@ -55,18 +73,20 @@ std::string settingsPath();
 // unreadable, not a regular file (a FIFO is not waited on) or damaged.
 bool loadSettings(const std::string& path, Settings* settings, std::string* problem);
 
-// The file's text after a save of the keys in changed: onDisk (null when there
-// is no file) with those keys set to settings' values, a key whose value is
-// damaged set to settings' value too, and every other line (comments, other
-// keys, sections) as it was. A new file holds every key.
+// The file's text after a save of the changes: onDisk (null when there is
+// no file) with those keys and controls set to settings' values, in place,
+// a key whose value is damaged set to settings' value too, and every other
+// line (comments, other keys and controls, sections, line ends) as it was.
+// Lines added take the file's line end. A new file holds every key and
+// control.
 std::string mergedSettingsText(const std::string* onDisk, const Settings& settings,
-                               unsigned changed);
+                               const SettingChanges& changes);
 
-// Merges the keys in changed into the file as it is on disk now, writes the
-// result to a new file beside it and renames that over it, so that a crash
-// never leaves half a file. A file that exists but cannot be read is never
+// Merges the changes into the file as it is on disk now, and writes the
+// result whole or not at all (writeFileSafely: through a symbolic link to
+// the file it names). A file that exists but cannot be read is never
 // replaced. False with the problem when nothing was saved. The path is bytes.
-bool saveSettings(const std::string& path, const Settings& settings, unsigned changed,
-                  std::string* problem);
+bool saveSettings(const std::string& path, const Settings& settings,
+                  const SettingChanges& changes, std::string* problem);
 
 #endif

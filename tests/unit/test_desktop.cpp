@@ -121,6 +121,48 @@ TEST(Desktop, ChoicesMadeInPlayAreKeptAndTheRestOfTheFileStays)
     });
 }
 
+// Two copies sharing the file: this one rebinds Jump while the other saved
+// its own binding of Left. The save writes this copy's change alone, key by
+// key, and the other copy's binding stays.
+TEST(Desktop, TwoCopiesSharingTheFileKeepEachOthersBindings)
+{
+    expectTrueInChild([] {
+        ScratchDirectory config("ransom-desktop-");
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        const std::string path = config.file("ransomrun/settings.cfg");
+        makeParentDirectories(path);
+        writeText(path, "music_volume = 33\n");
+        int status = 0;
+        if (!startWith({}, &status))
+            return false;
+        openGameWindow();
+        // The other copy, started from the same file, bound Left to A.
+        ControlTexts theirs = controlTexts();
+        for (auto& control : theirs)
+            if (control.first == "left")
+                control.second = "A";
+        std::string section = "[controls]\n";
+        for (const auto& control : theirs)
+            section += control.first + " = " + control.second + "\n";
+        writeText(path, "music_volume = 33\n\n" + section);
+        // This copy binds Jump to W.
+        ControlTexts mine = controlTexts();
+        for (auto& control : mine)
+            if (control.first == "jump")
+                control.second = "W";
+        std::string problem;
+        if (!applyControlTexts(mine, &problem))
+            return false;
+        keepChangedSettings();
+        std::string text = fileText(path);
+        bool both = text.find("jump = W\n") != std::string::npos &&
+                    text.find("left = A\n") != std::string::npos;
+        if (!both)
+            std::fprintf(stderr, "the file holds:\n%s", text.c_str());
+        return both;
+    });
+}
+
 class DesktopKeys : public ShellTest {
 protected:
     void SetUp() override

@@ -325,8 +325,9 @@ TEST_F(InputTest, EveryBindableKeyHasANameThatReadsBack)
 namespace {
 
 // The player's keys in the settings file: read from their section, and a
-// save that changed them writes the section whole, the rest kept as it was.
-TEST(ControlsInSettings, AChangedSectionIsWrittenWholeAndEverythingElseKept)
+// save that changed them writes each changed one in its place, the rest
+// (another copy's bindings too) kept as it was.
+TEST(ControlsInSettings, AChangedBindingIsWrittenInPlaceAndEverythingElseKept)
 {
     const std::string onDisk =
         "language = fr\n# my own note\n[controls]\njump = W\nleft = A\n[other]\nx = 1\n";
@@ -343,7 +344,7 @@ TEST(ControlsInSettings, AChangedSectionIsWrittenWholeAndEverythingElseKept)
     EXPECT_EQ(changed, unsigned(SETTING_CONTROLS));
     std::string merged = mergedSettingsText(&onDisk, chosen, changed);
     EXPECT_EQ(merged,
-              "language = fr\n# my own note\n[other]\nx = 1\n\n[controls]\njump = Up, W\n");
+              "language = fr\n# my own note\n[controls]\njump = Up, W\nleft = A\n[other]\nx = 1\n");
 }
 
 } // namespace

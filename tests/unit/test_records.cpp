@@ -3,7 +3,9 @@
 // a copy killed in the middle of a save; and the levels-reached rule.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -12,10 +14,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "files/Records.h"
 #include "helpers/SafeFile.h"
+#include "shell/Settings.h"
+#include "game_child.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -31,7 +36,113 @@ bool exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
+bool isLink(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The names in a directory, a line each, but for lock files.
+std::string namesIn(const std::string& dir)
+{
+    std::set<std::string> sorted;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != ".." && name.find(".lock") == std::string::npos)
+                sorted.insert(name);
+        }
+        closedir(d);
+    }
+    std::string names;
+    for (const std::string& name : sorted)
+        names += name + "\n";
+    return names;
+}
+
+// The three kinds of file the game saves, each written its own way: the
+// records, a ghost and the settings. Each save holds far more than the old
+// file, which is one line.
+struct SavedFile {
+    const char* name;
+    const char* oldText;
+    bool (*save)(const std::string& path, std::string* problem);
+    // The new save's mark in the file once it is there.
+    const char* mark;
+};
+
+const SavedFile savedFiles[] = {
+    {"records", "[level1]\ntime_100 = 777\n",
+     [](const std::string& path, std::string* problem) {
+         RecordBook book;
+         for (int level = 1; level <= 60; level++)
+             book.offer("level" + std::to_string(level), 100, 1000 + level, level);
+         std::string damage;
+         return saveRecords(path, &book, problem, &damage);
+     },
+     "time_100 = 1060"},
+    {"ghost", "old ghost\n",
+     [](const std::string& path, std::string* problem) {
+         return writeFileSafely(path, std::string(3000, 'g') + "new ghost", problem);
+     },
+     "new ghost"},
+    {"settings", "music_volume = 12\n",
+     [](const std::string& path, std::string* problem) {
+         Settings settings;
+         settings.musicVolume = 99;
+         settings.controls = {{"jump", "Up, W"}, {"left", "Left, A"}, {"right", "Right, D"}};
+         return saveSettings(path, settings, ~0u, problem);
+     },
+     "music_volume = 99"},
+};
+
 } // namespace
+
+// A full disk cuts a write short. Here the file size limit does it (the
+// write stops at 64 bytes, as on a disk with that much room): every save
+// fails and says so, and the old file is there whole with nothing beside it.
+TEST(FullDisk, ASaveCutShortKeepsTheOldFileWhole)
+{
+    for (const SavedFile& kind : savedFiles) {
+        expectTrueInChild([&kind] {
+            ScratchDirectory dir("ransom-full-");
+            std::string path = dir.file("keep/file.cfg");
+            makeParentDirectories(path);
+            writeText(path, kind.oldText);
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {64, 64};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string problem;
+            bool saved = kind.save(path, &problem);
+            bool kept = readAll(path) == kind.oldText;
+            std::string left = namesIn(dir.file("keep"));
+            if (saved || problem.empty() || !kept || left != "file.cfg\n")
+                std::fprintf(stderr, "%s: saved %d, problem '%s', old file kept %d, left: %s\n",
+                             kind.name, saved, problem.c_str(), kept, left.c_str());
+            return !saved && !problem.empty() && kept && left == "file.cfg\n";
+        });
+    }
+}
+
+// A file kept as a symbolic link (a dotfiles folder, a synced one): the save
+// writes the file the link names, relative to the link, and the link stays.
+TEST(LinkedFiles, ASaveWritesTheFileTheLinkNames)
+{
+    for (const SavedFile& kind : savedFiles) {
+        ScratchDirectory dir("ransom-link-");
+        std::string target = dir.file("synced/real.cfg");
+        std::string path = dir.file("ransomrun/file.cfg");
+        makeParentDirectories(target);
+        makeParentDirectories(path);
+        writeText(target, kind.oldText);
+        ASSERT_EQ(symlink("../synced/real.cfg", path.c_str()), 0);
+        std::string problem;
+        EXPECT_TRUE(kind.save(path, &problem)) << kind.name << ": " << problem;
+        EXPECT_TRUE(isLink(path)) << kind.name << ": the link was replaced";
+        EXPECT_NE(readAll(target).find(kind.mark), std::string::npos) << kind.name;
+        EXPECT_EQ(namesIn(dir.file("synced")), "real.cfg\n") << kind.name;
+    }
+}
 
 TEST(Records, ReadFromTheTextOfTheFile)
 {
@@ -61,6 +172,12 @@ TEST(Records, ReadFromTheTextOfTheFile)
         {"a bad record spoils the good ones", "[level1]\ntime_100 = 5\n[level2]\ntime_100 = ?\n",
          false, 1, 0, 0, 0},
         {"cut off mid-section", "[progress]\nreached = 2\n[lev", true, 2, 0, 0, 0},
+        {"CR line ends", "[progress]\rreached = 3\r[level1]\rtime_100 = 812\rmargin_100 = 95\r",
+         true, 3, 812, 95, 0},
+        {"CRLF line ends", "[progress]\r\nreached = 3\r\n[level1]\r\ntime_100 = 812\r\n", true, 3,
+         812, 0, 0},
+        {"a damaged line among CR line ends", "[level1]\rtime_100 = 5\rthe cat\r", false, 1, 0,
+         0, 0},
     };
     for (const Case& c : cases) {
         RecordBook book;
@@ -78,6 +195,51 @@ TEST(Records, ReadFromTheTextOfTheFile)
     std::string problem;
     EXPECT_FALSE(recordsFromText(std::string("[level1]\ntime_100 = 5\n\0", 23), &book, &problem));
     EXPECT_EQ(problem, "it is not a text file");
+}
+
+// Many sections, empty or of other names, before the records: every record
+// is read, the last one too.
+TEST(Records, ManySectionsAreReadToTheLast)
+{
+    std::string text = "[progress]\nreached = 2\n";
+    for (int i = 0; i < 10000; i++)
+        text += "[empty" + std::to_string(i) + "]\n";
+    text += "[level1]\ntime_100 = 812\n[level1]\ntime_100 = 700\n[level3]\nmargin_75 = 4\n";
+    RecordBook book;
+    std::string problem;
+    ASSERT_TRUE(recordsFromText(text, &book, &problem)) << problem;
+    EXPECT_EQ(book.retReached(), 2);
+    EXPECT_EQ(book.find("level1", 100).timeSteps, 812) << "the first of a key twice counts";
+    EXPECT_EQ(book.find("level3", 75).marginSteps, 4);
+}
+
+// A level picture's records are filed under the hash of every byte of it,
+// however large; one that cannot be read has none.
+TEST(Records, EveryByteOfALargePictureCountsInItsKey)
+{
+    ScratchDirectory dir("ransom-picture-");
+    std::string keys[2];
+    for (int i = 0; i < 2; i++) {
+        std::string path = dir.file("big" + std::to_string(i) + ".bmp");
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(file);
+        std::fputs("BM", file);
+        std::fseek(file, (17 << 20) + i, SEEK_SET);  // 17 MiB of zeros, then one more
+        std::fputc('!', file);
+        std::fclose(file);
+        uint64_t hash = 0;
+        ASSERT_TRUE(levelFileHash(path.c_str(), &hash)) << i;
+        keys[i] = pictureLevelKey(hash);
+    }
+    EXPECT_NE(keys[0], keys[1]);
+    uint64_t hash = 0;
+    EXPECT_TRUE(levelFileHash(dir.file("big0.bmp").c_str(), &hash));
+    EXPECT_EQ(pictureLevelKey(hash), keys[0]) << "the same picture, the same key";
+    writeText(dir.file("small.bmp"), "abc");
+    EXPECT_TRUE(levelFileHash(dir.file("small.bmp").c_str(), &hash));
+    EXPECT_EQ(hash, contentHash("abc"));
+    EXPECT_FALSE(levelFileHash(dir.file("missing.bmp").c_str(), &hash));
+    EXPECT_FALSE(levelFileHash(dir.path().c_str(), &hash)) << "a directory";
 }
 
 TEST(Records, ABestIsKeptPerLevelAndSpeedAndMergesTakeTheBetter)
@@ -209,6 +371,58 @@ TEST_F(RecordsFile, DamageFoundWhileSavingIsKeptAsideAndReported)
     EXPECT_NE(damage.find("reached is 'many'"), std::string::npos) << damage;
     EXPECT_NE(readAll(path + ".bad").find("many"), std::string::npos);
     EXPECT_EQ(load().find("level1", 100).timeSteps, 10);
+}
+
+// A file over the size limit is refused, kept aside and named; the next save
+// starts afresh beside it. Every old record is still in the kept file.
+TEST_F(RecordsFile, AFileTooLargeIsKeptAside)
+{
+    makeParentDirectories(path);
+    std::string large = "[level1]\ntime_100 = 777\n# " + std::string((1 << 20) + 10, 'x') + "\n";
+    writeText(path, large);
+    RecordBook book;
+    std::string problem;
+    EXPECT_FALSE(loadRecords(path, &book, &problem));
+    EXPECT_NE(problem.find("far too large"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("kept as " + path + ".bad"), std::string::npos) << problem;
+    book.offer("level2", 100, 10, 1);
+    save(&book);
+    EXPECT_TRUE(readAll(path + ".bad") == large) << "the old records are kept aside whole";
+    EXPECT_EQ(load().find("level2", 100).timeSteps, 10);
+}
+
+// A file that cannot be read (mode 000) is the player's: loading says it is
+// left as it is, and no save replaces it. Root reads it anyway, so this runs
+// as nobody.
+TEST_F(RecordsFile, AFileThatCannotBeReadIsNeverReplaced)
+{
+    makeParentDirectories(path);
+    chmod(dir.path().c_str(), 0777);
+    chmod(dir.file("ransomrun").c_str(), 0777);
+    const char kept[] = "[level1]\ntime_100 = 777\n";
+    writeText(path, kept);
+    chmod(path.c_str(), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        RecordBook book;
+        std::string problem, damage;
+        bool loaded = loadRecords(path, &book, &problem);
+        bool named = problem.find("left as it is") != std::string::npos;
+        book.offer("level2", 100, 10, 1);
+        std::string why;
+        bool saved = saveRecords(path, &book, &why, &damage);
+        bool said = why.find("left as it is") != std::string::npos;
+        _exit(loaded ? 4 : !named ? 5 : saved ? 6 : !said ? 7 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(readAll(path), kept);
+    EXPECT_FALSE(exists(path + ".bad"));
 }
 
 TEST_F(RecordsFile, AFifoInItsPlaceNeitherBlocksNorIsMovedAside)

@@ -3,10 +3,15 @@
 // with and without the ghost, which must play the same and draw the same
 // frame outside the ghost.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +79,116 @@ TEST_F(ReplayFlow, AWonLevelKeepsItsTimeAndOpensTheNextLevel)
     ASSERT_EQ(gameState, STATE_LOST);
     EXPECT_EQ(currentRecords().find("level1", 100).timeSteps, time) << "a loss keeps the best";
     EXPECT_EQ(currentRecords().retReached(), 2);
+}
+
+namespace {
+
+// The moment a file is renamed into place, for tests that must act just
+// then: every rename of the test program comes here, and the hook, once
+// set, runs once before a rename into a file whose name ends so.
+std::function<void(const char* from)> renameHook;
+std::string renameHookSuffix;
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (renameHook && endsWith(to, renameHookSuffix)) {
+        auto hook = renameHook;
+        renameHook = nullptr;
+        hook(from);
+    }
+    return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+namespace {
+
+// A ghost file's steps, from its header.
+int ghostSteps(const std::string& bytes)
+{
+    if (bytes.size() < 22)
+        return -1;
+    int steps = 0;
+    for (int i = 3; i >= 0; i--)
+        steps = steps * 256 + static_cast<unsigned char>(bytes[18 + i]);
+    return steps;
+}
+
+// What another copy of the game finds in the store when it takes the
+// records' lock: the best time and the steps of the ghost beside it; or
+// nothing, when the lock is held.
+struct StoreSeen {
+    bool locked = false;
+    int recordSteps = 0;
+    int ghostSteps = 0;
+};
+
+StoreSeen storeSeenByAnotherCopy(const std::string& dir)
+{
+    StoreSeen seen;
+    int lock = open((dir + "/records.cfg.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    seen.locked = lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0;
+    if (!seen.locked) {
+        RecordBook book;
+        std::string problem, bytes;
+        loadRecords(dir + "/records.cfg", &book, &problem);
+        seen.recordSteps = book.find("level1", 100).timeSteps;
+        readWholeFile(dir + "/ghosts/level1_100.ghost", 1 << 20, &bytes, &problem);
+        seen.ghostSteps = ghostSteps(bytes);
+    }
+    if (lock >= 0)
+        close(lock);
+    return seen;
+}
+
+} // namespace
+
+// A best set while another copy of the game may look: whenever the records
+// are not locked, the ghost on the disk is the run of the record on the
+// disk. Here the other copy looks as the new ghost is moved into place.
+TEST_F(ReplayFlow, TheGhostOnTheDiskIsTheRunOfTheRecordOnTheDisk)
+{
+    ScratchDirectory store("ransom-store-");
+    uint64_t levelHash = 0;
+    ASSERT_TRUE(levelFileHash("map1.bmp", &levelHash));
+    // An older, slower best and its ghost.
+    const int slow = 3000;
+    RecordBook older;
+    older.offer("level1", 100, slow, 1);
+    GhostRun slowRun;
+    for (int i = 0; i < slow; i++)
+        slowRun.record(float(i), 0, 0, false);
+    std::string problem, damage;
+    ASSERT_TRUE(saveRecords(store.file("records.cfg"), &older, &problem, &damage)) << problem;
+    ASSERT_TRUE(writeFileSafely(store.file("ghosts/level1_100.ghost"), slowRun.toBytes(levelHash, 100),
+                                &problem)) << problem;
+
+    useRecordsFile(store.path());
+    gameStart();
+    gameState = STATE_RACE;
+    ASSERT_EQ(currentGhost().retLength(), slow);
+    StoreSeen seen;
+    bool looked = false;
+    renameHookSuffix = ".ghost";
+    renameHook = [&](const char*) {
+        looked = true;
+        seen = storeSeenByAnotherCopy(store.path());
+    };
+    runToEnd(true);
+    renameHook = nullptr;
+    ASSERT_EQ(gameState, STATE_WON);
+    ASSERT_TRUE(looked) << "no ghost was saved";
+    if (!seen.locked) {
+        EXPECT_EQ(seen.ghostSteps, seen.recordSteps) << "the other copy found a ghost of another run";
+    }
+    StoreSeen after = storeSeenByAnotherCopy(store.path());
+    EXPECT_EQ(after.recordSteps, runSteps());
+    EXPECT_EQ(after.ghostSteps, after.recordSteps);
 }
 
 TEST_F(ReplayFlow, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughTheStory)

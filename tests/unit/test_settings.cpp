@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "shell/Desktop.h"
@@ -270,6 +271,44 @@ TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
     }
 }
 
+// The controls merge entry by entry: a changed one in its place, one the
+// file lacks at the end of its section, or in a section of its own; the
+// others (another copy's) as they are. A section the game could not use is
+// written whole once a binding changes.
+TEST(SettingsMerge, ControlsMergeEntryByEntry)
+{
+    Settings ours;
+    ours.controls = {{"jump", "W"}, {"left", "Left"}, {"right", "D"}};
+    SettingChanges jumpAndRight;
+    jumpAndRight.controls = {"jump", "right"};
+    SettingChanges whole = jumpAndRight;
+    whole.wholeControls = true;
+    struct Case {
+        const char* name;
+        const char* onDisk;
+        const SettingChanges* changes;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"in place and at the end of the section",
+         "[controls]\nleft = A\njump = Up\n\n# theirs\n[other]\n",
+         &jumpAndRight, "[controls]\nleft = A\njump = W\nright = D\n\n# theirs\n[other]\n"},
+        {"a section of their own", "music_volume = 3\n", &jumpAndRight,
+         "music_volume = 3\n\n[controls]\njump = W\nright = D\n"},
+        {"written whole", "[controls]\nleft = A\nfly = Q\n", &whole,
+         "[controls]\nleft = Left\njump = W\nright = D\n"},
+    };
+    for (const Case& c : cases) {
+        std::string disk = c.onDisk;
+        EXPECT_EQ(mergedSettingsText(&disk, ours, *c.changes), c.merged) << c.name;
+    }
+    Settings before = ours;
+    before.controls[2].second = "Right";
+    SettingChanges found = changedSettings(before, ours);
+    EXPECT_EQ(found.controls, std::set<std::string>{"right"});
+    EXPECT_EQ(found.keys, 0u);
+}
+
 TEST(SettingsMerge, ChangedKeysAreTheOnesThatDiffer)
 {
     Settings before, after;
@@ -422,6 +461,51 @@ TEST_F(SettingsFile, ASaveMendsADamagedFileAndKeepsOtherKeys)
     read.fullscreen = true;
     ASSERT_TRUE(saveSettings(path, read, SETTING_FULLSCREEN, &problem)) << problem;
     EXPECT_EQ(fileText(path), "language = en\nother_key = 1\nfullscreen = 1\n");
+}
+
+// LF, CRLF and CR line ends read alike, and a save keeps every line and
+// writes its own with the file's line end.
+TEST_F(SettingsFile, EveryKindOfLineEndIsReadAndMergedAlike)
+{
+    mkdir((dir + "/ransomrun").c_str(), 0755);
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        auto lines = [end](std::initializer_list<const char*> list) {
+            std::string text;
+            for (const char* line : list)
+                text += std::string(line) + end;
+            return text;
+        };
+        std::ofstream(path, std::ios::binary)
+            << lines({"language = fr", "music_volume = 33", "[controls]", "jump = W"});
+        Settings read;
+        std::string problem;
+        ASSERT_TRUE(loadSettings(path, &read, &problem)) << problem;
+        EXPECT_TRUE(read.french);
+        EXPECT_EQ(read.musicVolume, 33);
+        ASSERT_EQ(read.controls.size(), 1u);
+        EXPECT_EQ(read.controls[0].second, "W");
+        read.fullscreen = true;
+        ASSERT_TRUE(saveSettings(path, read, SETTING_FULLSCREEN, &problem)) << problem;
+        EXPECT_EQ(fileText(path), lines({"language = fr", "music_volume = 33", "fullscreen = 1",
+                                         "[controls]", "jump = W"}))
+            << "line end " << int(end[0]) << " " << std::strlen(end);
+    }
+}
+
+// Many sections after the keys: every key is read, and the controls after
+// them all.
+TEST(Settings, ManySectionsAreReadToTheLast)
+{
+    std::string text = "music_volume = 33\n";
+    for (int i = 0; i < 10000; i++)
+        text += "[s" + std::to_string(i) + "]\n";
+    text += "[controls]\njump = W\n";
+    Settings read;
+    std::string problem;
+    ASSERT_TRUE(settingsFromText(text.data(), int(text.size()), &read, &problem)) << problem;
+    EXPECT_EQ(read.musicVolume, 33);
+    ASSERT_EQ(read.controls.size(), 1u);
+    EXPECT_EQ(read.controls[0].second, "W");
 }
 
 TEST_F(SettingsFile, ASavePreservesTheFileMode)
