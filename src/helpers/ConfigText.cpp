@@ -7,6 +7,16 @@ bool blank(char c)
     return c == ' ' || c == '\t' || c == '\f' || c == '\v';
 }
 
+// Allegro's reader matched names without regard to case; every name the
+// game writes is lower case, so a hand-edited "Language" still counts.
+std::string lowerCase(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return name;
+}
+
 // The line's own bytes, its end left out, read into line.
 void readLine(const std::string& text, size_t from, size_t to, ConfigLine* line)
 {
@@ -18,7 +28,7 @@ void readLine(const std::string& text, size_t from, size_t to, ConfigLine* line)
         at++;
     if (at == nameStart)
         return;
-    std::string name = text.substr(nameStart, at - nameStart);
+    std::string name = lowerCase(text.substr(nameStart, at - nameStart));
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
         line->kind = ConfigLine::SECTION;
         line->name = name.substr(1, name.size() - 2);

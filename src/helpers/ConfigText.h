@@ -4,7 +4,8 @@
 // at LF, CRLF or CR. After leading blanks, a line's name runs to a blank, '='
 // or '#'; a line without a name is blank or a comment. A name in brackets is
 // a section; any other is an entry, whose value follows after blanks and
-// '=' signs, trailing blanks cut off. Names are compared as they are written.
+// '=' signs, trailing blanks cut off. Names are read in lower case (A to Z),
+// as Allegro compared them without regard to case.
 #ifndef CONFIGTEXT_H
 #define CONFIGTEXT_H
 

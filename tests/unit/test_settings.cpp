@@ -39,6 +39,8 @@ TEST(Settings, ReadFromTheTextOfTheFile)
          "# kept by Ransom Run\nwindow_colour = 2\nmusic_volume = 12\n", true, false, false, 12,
          200, false},
         {"no final newline", "effects_volume = 7", true, false, false, 130, 7, false},
+        {"names in any case, as Allegro read them", "Language = fr\nMUSIC_VOLUME = 3\n", true,
+         true, false, 3, 200, false},
         {"a language we lack", "language = de\n", false, false, false, 130, 200, false},
         {"a volume too high", "music_volume = 256\n", false, false, false, 130, 200, false},
         {"a negative volume", "effects_volume = -1\n", false, false, false, 130, 200, false},
