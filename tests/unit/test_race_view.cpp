@@ -135,6 +135,7 @@ TEST_F(RaceViewTest, NothingIsAddedOverTheHeadsUpLineOrTheItemDisplay)
 TEST_F(RaceViewTest, TheFlagStaysOutOfTheDesignedTextsAndTheResults)
 {
     useRecordsInMemory();
+    replayLevelStarted(nullptr);  // filed as the game's level 1, so the results show
     for (int step = 0; step < 2000 && gameState != STATE_WON; step++)
         stepWith({KEY_RIGHT});
     ASSERT_EQ(gameState, STATE_WON);
