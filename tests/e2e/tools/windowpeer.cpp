@@ -55,6 +55,8 @@ static int grabKeyboard(Display* display, double seconds)
     usleep(useconds_t(seconds * 1e6));
     XUngrabKeyboard(display, CurrentTime);
     XSync(display, False);
+    std::puts("released");
+    std::fflush(stdout);
     return 0;
 }
 
