@@ -8,8 +8,7 @@
 
 #include <allegro.h>
 
-const int PAGE_W = 800;
-const int PAGE_H = 600;
+#include "world/Page.h"
 
 // Where the page lands on a target of the given size.
 struct PresentArea {

@@ -4,7 +4,7 @@
 
 #include "shell/GameSpeed.h"
 #include "shell/main.h"
-#include "world/Palette.h"
+#include "world/Page.h"
 
 namespace {
 
@@ -17,8 +17,6 @@ const char* const captionTable[CAPTIONS][2] = {
     {"Cannot read the level picture", "Impossible de lire l'image du niveau"},
 };
 
-const int viewWidth = 800;
-const int viewHeight = 600;
 const int squaresAcross = 6;
 const int squaresDown = 4;
 
@@ -48,9 +46,7 @@ int stripX(float x, int finishX)
 
 void captionText(BITMAP* bmp, int y, const char* text)
 {
-    FONT* font = dataFont(FNT_HEADLINE);
-    textprintf_centre_ex(bmp, font, 400, y, shadow(), -1, "%s", text);
-    textprintf_centre_ex(bmp, font, 401, y + 1, headlineRed(), -1, "%s", text);
+    drawShadowedHeadline(bmp, dataFont(FNT_HEADLINE), PAGE_CENTRE_X, y, text);
 }
 
 void gameSpeedLine(BITMAP* bmp)
@@ -78,9 +74,9 @@ void drawFinishFlag(BITMAP* bmp, int finishX, int camX)
 {
     int x = finishX - camX;
     const int poleW = 6;
-    if (x + poleW / 2 + RaceViewPlace::FLAG_W < 0 || x - poleW / 2 >= viewWidth)
+    if (x + poleW / 2 + RaceViewPlace::FLAG_W < 0 || x - poleW / 2 >= PAGE_W)
         return;
-    rectfill(bmp, x - poleW / 2, RaceViewPlace::FLAG_TOP, x + poleW / 2 - 1, viewHeight - 1,
+    rectfill(bmp, x - poleW / 2, RaceViewPlace::FLAG_TOP, x + poleW / 2 - 1, PAGE_H - 1,
              poleBrown());
     chequer(bmp, x + poleW / 2, RaceViewPlace::FLAG_TOP, RaceViewPlace::FLAG_W,
             RaceViewPlace::FLAG_H, squaresAcross, squaresDown);
@@ -109,8 +105,7 @@ void drawLevelRefusal(BITMAP* bmp, const char* why)
     captionText(bmp, RaceViewPlace::REFUSAL_Y, caption(CAPTION_LEVEL_REFUSED));
     FONT* font = dataFont(FNT_SMALL);
     int y = RaceViewPlace::REFUSAL_Y + text_height(dataFont(FNT_HEADLINE)) + 4;
-    textprintf_centre_ex(bmp, font, 401, y + 1, shadow(), -1, "%s", why);
-    textprintf_centre_ex(bmp, font, 400, y, headlineRed(), -1, "%s", why);
+    drawShadowedNotice(bmp, font, PAGE_CENTRE_X, y, why);
 }
 
 void drawRaceView(BITMAP* bmp, int camX, int camY)

@@ -12,7 +12,7 @@
 #include "files/Records.h"
 #include "helpers/SafeFile.h"
 #include "shell/main.h"
-#include "world/Palette.h"
+#include "world/Page.h"
 #include "helpers/pngout.h"
 
 namespace {
@@ -200,7 +200,5 @@ void beforeFrameShown(BITMAP* frame)
     if (noticeLeft <= 0)
         return;
     FONT* font = dataFont(FNT_SMALL);
-    textprintf_centre_ex(frame, font, 401, noticeY + 1, shadow(), -1, "%s",
-                         notice.c_str());
-    textprintf_centre_ex(frame, font, 400, noticeY, headlineRed(), -1, "%s", notice.c_str());
+    drawShadowedNotice(frame, font, PAGE_CENTRE_X, noticeY, notice.c_str());
 }

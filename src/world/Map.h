@@ -10,6 +10,7 @@
 #include <allegro.h>
 #include "files/LevelCode.h"
 #include "world/Object.h"
+#include "world/Page.h"
 #include "world/Powerup.h"
 #include "world/Tile.h"
 
@@ -20,9 +21,9 @@ public:
     static const int CELL = CELL_PIXELS;
     static const int COLUMNS = LEVEL_COLUMNS;
     static const int ROWS = LEVEL_ROWS;
-    // The view, 800 by 600 pixels, shows parts of this many columns and rows.
-    static const int VIEW_WIDTH = 800;
-    static const int VIEW_HEIGHT = 600;
+    // The view, the whole page, shows parts of this many columns and rows.
+    static const int VIEW_WIDTH = PAGE_W;
+    static const int VIEW_HEIGHT = PAGE_H;
     static const int VISIBLE_COLUMNS = VIEW_WIDTH / CELL + 2;
     static const int VISIBLE_ROWS = VIEW_HEIGHT / CELL + 2;
     // Item slots; the last one is never live: past LIVE_ITEMS a level's
