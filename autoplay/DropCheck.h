@@ -22,7 +22,7 @@ struct DropTrap {
     int steps;        // steps from the drop to the next fall
 };
 
-// Every trap of level `level` (1 to 4), column by column, each with the
+// Every trap of level `level` (1 to LEVEL_COUNT), column by column, each with the
 // three inputs in order; with mapFile given, that picture replaces the
 // level's own.
 std::vector<DropTrap> findDropTraps(int level, const char* mapFile = nullptr);

@@ -39,7 +39,7 @@ public:
     ~Newcomer();
 
     void init();
-    // For a race on `level` (1 to 4), with his own seed.
+    // For a race on `level` (1 to LEVEL_COUNT), with his own seed.
     void create(int level, unsigned seed);
     // One logic step: looks at the screen and answers the keys held now.
     BotKeys move(const Actor& pirate, Map& map, float camX);

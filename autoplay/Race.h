@@ -8,6 +8,8 @@
 #ifndef RACE_H
 #define RACE_H
 
+#include "world/Levels.h"
+
 enum RacePlayer {
     PLAYER_BOT,    // the planning bot
     PLAYER_NAIVE,  // holds right and jumps whenever it can
@@ -30,7 +32,7 @@ struct RaceResult {
 // The leprechaun's lead, or the pirate's when positive: lepSteps - pirateSteps.
 int raceMargin(const RaceResult& result);
 
-// Plays level `level` (1 to 4); with mapFile given, that picture replaces the
+// Plays level `level` (1 to LEVEL_COUNT); with mapFile given, that picture replaces the
 // level's own after the level start. The seed is the player model's own; the
 // game's random sequence is the same in every race.
 RaceResult raceLevel(int level, RacePlayer player, const char* mapFile = nullptr,
@@ -49,12 +51,12 @@ RaceStats raceSeeds(int level, RacePlayer player, int seeds, const char* mapFile
 // alike every time).
 bool raceUsesSeeds(RacePlayer player);
 
-// What the game's four levels are tuned to: a player's win rate in percent
-// on levels 1 to 4 lies between `least` and `most`.
+// What the game's levels are tuned to: a player's win rate in percent on
+// each level lies between `least` and `most`.
 struct LevelTarget {
     RacePlayer player;
-    int least[4];
-    int most[4];
+    int least[LEVEL_COUNT];
+    int most[LEVEL_COUNT];
 };
 extern const LevelTarget levelTargets[];
 extern const int levelTargetCount;

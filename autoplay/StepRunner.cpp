@@ -4,9 +4,16 @@
 
 #include "Bot.h"
 #include "shell/Input.h"
+#include "shell/Loop.h"
 #include "shell/main.h"
 
 static long stepsRun = 0;
+static PassParts parts = headlessPassParts();
+
+void runnerUsePassParts(const PassParts& used)
+{
+    parts = used;
+}
 
 bool runnerStartup(const char* datafilePath)
 {
@@ -42,10 +49,8 @@ void runnerStep(bool draw)
 {
     if (gameState == STATE_QUIT)
         return;
-    if (draw)
-        drawFrame();
-    inputStep();
-    logicStep();
+    // The clock stands still without a timer: every step is due at once.
+    runPass(parts, draw, msec);
     stepsRun++;
 }
 

@@ -9,6 +9,7 @@
 #include <allegro.h>
 
 #include "world/CAnim.h"
+#include "world/Levels.h"
 #include "world/Object.h"
 
 class Map;
@@ -20,7 +21,7 @@ public:
     static const int START_X = 400;
     static const int START_Y = 70;
     // His speed in a race, pixels per step, before the random extra.
-    static constexpr float RACE_SPEED = 8.0f;
+    static constexpr float RACE_SPEED = LEP_RACE_SPEED;
 
     Lep();
     ~Lep();

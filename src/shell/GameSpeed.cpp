@@ -7,8 +7,8 @@ struct Speed {
     int ticks;
 };
 
-// 3 ticks is the game's own step; 4 and 6 give three quarters and half of it.
-const Speed speeds[] = {{100, 3}, {75, 4}, {50, 6}};
+// The game's own step at 100%; 4 and 6 ticks give three quarters and half of it.
+const Speed speeds[] = {{100, TICKS_PER_STEP}, {75, 4}, {50, 6}};
 
 const Speed* current = &speeds[0];
 

@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "files/DatafileCheck.h"
 #include "shell/Desktop.h"
-#include "shell/GameSpeed.h"
 #include "shell/Input.h"
 #include "shell/KeySym.h"
+#include "shell/Loop.h"
 #include "files/InstrumentSetCheck.h"
-#include "files/LevelPicture.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Present.h"
 #include "shell/RaceView.h"
@@ -21,29 +19,15 @@
 #include "shell/RetryKey.h"
 #include "shell/Snapshot.h"
 #include "files/TuneCheck.h"
-#include "movement/WorldStep.h"
 #include "helpers/standards.h"
 #include "world/Palette.h"
 
-std::atomic<int> msec{0};
-int secHistory[50];
-int secHistoryDepth = 0;
-float fps = 0;
 BITMAP* page[2] = {nullptr, nullptr};
 int curPage = 0;
 BITMAP* backgr = nullptr;
 int gameState = STATE_MENU;
 
-int curLevel = 1;
-int nLevels = 4;
-int countdown = 0;
-bool paused = false;
-bool ingameMenu = false;
-int storyFrame = 0;
 int selected = 0;
-float sx = 0.0f;
-float sy = 0.0f;
-float scrollSpeed = Camera::NORMAL_SPEED;
 
 // True when both pages live in video memory and are shown by flipping; false
 // when the driver has no second video page and finished frames are copied.
@@ -96,12 +80,6 @@ const char* mainDatafileProblem(const DATAFILE* datafile, const char* refusal)
 
 // ---------------------------------------------------------------------------
 // Start-up and shutdown
-
-void goSec()
-{
-    msec++;
-}
-END_OF_FUNCTION(goSec)
 
 // A failed start-up leaves its line in the log and on stderr, and the process
 // ends with a failure status.
@@ -161,9 +139,7 @@ void allegroStartup()
     std::srand(0);
     applyVolumes();
     toLog("Setting up timers\n");
-    LOCK_VARIABLE(msec);
-    LOCK_FUNCTION(goSec);
-    install_int_ex(goSec, BPS_TO_TIMER(100));
+    startClock();
 }
 
 static void clearPages()
@@ -249,30 +225,6 @@ bool headlessStartup(const char* datafilePath)
     return true;
 }
 
-void resetTimers()
-{
-    msec = 0;
-    secHistoryDepth = 0;
-    for (int& stamp : secHistory)
-        stamp = 0;
-}
-
-void calcFps()
-{
-    if (secHistoryDepth < 50) {
-        secHistory[secHistoryDepth++] = msec;
-    } else {
-        for (int i = 1; i < 50; i++)
-            secHistory[i - 1] = secHistory[i];
-        secHistory[49] = msec;
-    }
-    // Taken across the wrap of msec too.
-    int span = int(unsigned(secHistory[secHistoryDepth - 1]) - unsigned(secHistory[0]));
-    // One stamp gives 0/0 (not a number, so the pass skips drawing); passes
-    // within one tick give infinity.
-    fps = float(double(secHistoryDepth - 1) / double(span) * 100.0);
-}
-
 void quit()
 {
     toLog("Quitting");
@@ -282,20 +234,6 @@ void quit()
 
 // ---------------------------------------------------------------------------
 // The main loop
-
-// A step falls due 3 ticks after the last one: about 33.3 logic steps a
-// second (4 or 6 ticks at a slower game speed). Missed steps are never made up. The deadline is kept in whole ticks
-// (a float loses them after 46 hours of uptime) and compared by difference,
-// so steps stay 3 ticks apart across the wrap of msec after 248 days.
-int nextLogicDeadline()
-{
-    return int(unsigned(msec.load()) + ticksPerLogicStep());
-}
-
-bool logicStepDue(int deadline)
-{
-    return int(unsigned(msec.load()) - unsigned(deadline)) >= 0;
-}
 
 void drawFrame()
 {
@@ -340,54 +278,38 @@ static bool gameOver()
 
 bool powerSaving = false;
 
-// Sleeps through the whole ticks still to come in one go, then in slices
-// far shorter than a tick, so the step that falls due runs within the tick it
-// is due in, as with the spinning loop: each wake-up costs time of its own.
-// At a slower game speed it wakes for a pass every 3 ticks all the same: the
-// pass rate that decides whether frames are drawn stays as at full speed.
-static void restUntilDue(int next)
-{
-    const int fullSpeedTicks = 3;
-    int wake = int(unsigned(msec.load()) + fullSpeedTicks);
-    if (int(unsigned(next) - unsigned(wake)) < 0)
-        wake = next;
-    int ticksLeft = int(unsigned(wake) - unsigned(msec.load()));
-    if (ticksLeft > 1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 * (ticksLeft - 1)));
-    while (!logicStepDue(wake) && !quitPending())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
-
 // Passes until the game quits. Tools that watch a game step by step (races,
 // benchmarks) pass afterStep. With power saving the loop sleeps until the
 // next step and draws one frame after each step: every frame between two
 // steps shows the same scene, and reseeds the generator the same way.
 void mainLoop(int next, void (*afterStep)())
 {
+    const PassParts parts = gamePassParts();
     bool drawnSinceStep = false;
     while (!gameOver()) {
         calcFps();
-        if (fps > 30.0f && !(powerSaving && drawnSinceStep)) {
-            drawFrame();
+        bool draw = fps > 30.0f && !(powerSaving && drawnSinceStep);
+        bool stepped = runPass(parts, draw, next);
+        if (draw) {
             drawnFrames++;
             drawnSinceStep = true;
         }
-        if (!logicStepDue(next)) {
+        if (!stepped) {
             if (powerSaving)
                 restUntilDue(next);
             continue;
         }
-        readWindowEvents();
-        inputStep();
-        if (!optionsScreenOpen())
-            desktopStep();
-        logicStep();
         drawnSinceStep = false;
         logicSteps++;
         if (afterStep)
             afterStep();
         next = nextLogicDeadline();
     }
+}
+
+PassParts gamePassParts()
+{
+    return {drawFrame, readWindowEvents, inputStep, desktopStep, logicStep};
 }
 
 int gameMain()
@@ -399,223 +321,6 @@ int gameMain()
     mainLoop(next);
     quit();
     return 0;
-}
-
-// ---------------------------------------------------------------------------
-// Level flow
-
-// Constructed in this order before the game starts, destroyed in reverse.
-Actor testActor;
-Map curMap;
-Lep lep;
-
-float normScrollSpeed = Camera::NORMAL_SPEED;
-int fallsCaught = 0;
-
-// The parts of the world step (stepWorld) on the game's globals.
-struct RaceWorld {
-    void resetForces() { testActor.resetForces(); }
-    void moveLevel()
-    {
-        curMap.move();
-        lep.move();
-    }
-    // Once the level is decided the pirate takes no more keys, but he, the
-    // camera and the leprechaun go on moving.
-    void takeKeys()
-    {
-        if (gameState != STATE_WON && gameState != STATE_LOST)
-            getKeys();
-    }
-    // A fall the camera catches goes on with the pirate back in view.
-    bool scroll()
-    {
-        scrollRight();
-        return true;
-    }
-    void movePirate() { testActor.move(&curMap); }
-    void checkFinish() { checkWinLoose(); }
-};
-
-// The world moves only once the countdown has run out and while not paused.
-static void worldStep()
-{
-    RaceWorld race;
-    stepWorld(race);
-    replayAfterWorldStep();
-}
-
-void logicLoop()
-{
-    if (countdown == 0 && !paused)
-        worldStep();
-    if (countdown > 0 && !paused) {
-        countdown--;
-        if (countdown == 0)
-            playDataSample(SND_GO);
-    }
-    // No latch: the change of state ends SPACE's effect. Acts while paused
-    // and under the in-game menu too.
-    if (gameState == STATE_WON && actionHeld(ACTION_CONTINUE))
-        nextLevel();
-    else if (gameState == STATE_LOST && actionHeld(ACTION_CONTINUE))
-        restartLevel();
-    if (latchedPress(LATCH_LEVEL, {ACTION_PAUSE, ACTION_MENU})) {
-        if (actionHeld(ACTION_PAUSE))
-            paused = !paused;
-        if (actionHeld(ACTION_MENU)) {
-            ingameMenu = !ingameMenu;
-            paused = !paused;
-        }
-    }
-}
-
-// Left wins over right and up over down.
-void getKeys()
-{
-    if (actionHeld(ACTION_LEFT))
-        testActor.keyLeft();
-    else if (actionHeld(ACTION_RIGHT))
-        testActor.keyRight();
-    if (actionHeld(ACTION_UP))
-        testActor.keyUp();
-    else if (actionHeld(ACTION_DOWN))
-        testActor.keyDown();
-}
-
-// The pirate is tested first, so reaching the line together wins the level.
-void checkWinLoose()
-{
-    if (testActor.checkFinished(&curMap)) {
-        if (gameState == STATE_RACE)
-            gameState = STATE_WON;
-        else if (gameState == STATE_LEP_FINISHED)
-            gameState = STATE_LOST;
-    }
-    if (lep.checkFinished(&curMap)) {
-        lep.setSpeed(0.0f);
-        if (gameState == STATE_RACE)
-            gameState = STATE_LEP_FINISHED;
-    }
-}
-
-const char* levelPicture = nullptr;
-
-static const char* const levelMaps[] = {"map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp"};
-static const float levelLepSpeeds[] = {Lep::RACE_SPEED, Lep::RACE_SPEED, Lep::RACE_SPEED,
-                                       Lep::RACE_SPEED};
-
-// A level picture read and checked at this start of its level, which the
-// level is made from; null between starts.
-static BITMAP* checkedPicture = nullptr;
-static std::string pictureRefusal;
-
-static bool createLevel(const char* mapFile)
-{
-    if (!checkedPicture)
-        return curMap.create(mapFile, "anims.txt");
-    bool loaded = curMap.create(checkedPicture, "anims.txt");
-    destroy_bitmap(checkedPicture);
-    checkedPicture = nullptr;
-    return loaded;
-}
-
-void gameStart()
-{
-    TActorAtts atts = {PirateBody::START_ACCEL, PirateBody::START_JUMP_POWER,
-                       PirateBody::START_FRICTION, PirateBody::START_MAX_SPEED};
-    // A negative length: the position is (x, y) itself.
-    testActor.create(makeVector2(PirateBody::START_X, PirateBody::START_Y, -1), PIRATE_WIDTH,
-                     PIRATE_HEIGHT, atts, "animations/pirate.anm");
-    testActor.setDatafile(data);
-    lep.create(Lep::START_X, Lep::START_Y, LEP_WIDTH, LEP_HEIGHT);
-    lep.setAnim("animations/lep.anm");
-    curMap.init();
-    lep.setSpeed(levelLepSpeeds[curLevel - 1]);
-    const char* mapFile = levelPicture ? levelPicture : levelMaps[curLevel - 1];
-    if (createLevel(mapFile))
-        toLog("Map Loaded");
-    scrollSpeed = Camera::NORMAL_SPEED;
-    sx = 0.0f;
-    sy = 0.0f;
-    fallsCaught = 0;
-    countdown = countdownLength;
-    paused = false;
-    ingameMenu = false;
-    storyFrame = 0;
-    replayLevelStarted(mapFile);
-}
-
-// After the last level the won scene stays frozen under the victory screen.
-void nextLevel()
-{
-    if (levelPicture) {
-        restartLevel();
-        return;
-    }
-    curLevel++;
-    if (curLevel > nLevels) {
-        gameState = STATE_VICTORY;
-        return;
-    }
-    startLevel(curLevel);
-}
-
-void restartLevel()
-{
-    startLevel(curLevel);
-}
-
-// The level picture may have gone or changed since it was last read: it is
-// read and checked again at every start, as the command line's was. A
-// refused picture starts nothing: stderr says why in the command line's
-// words, the game goes back to the main menu, which says it too, and the key
-// that asked acts nowhere there until it is let go. Play tries again.
-static bool levelPictureReady()
-{
-    checkedPicture = loadPlayableLevelPicture(levelPicture, Map::COLUMNS, Map::ROWS);
-    if (checkedPicture)
-        return true;
-    pictureRefusal = levelPictureRefusal();
-    std::fprintf(stderr, "ransomrun: cannot read the level picture '%s': %s\n", levelPicture,
-                 pictureRefusal.c_str());
-    gameState = STATE_MENU;
-    setAllLatches();
-    return false;
-}
-
-bool startLevel(int level, int state)
-{
-    if (levelPicture && !levelPictureReady())
-        return false;
-    pictureRefusal.clear();
-    curLevel = level;
-    gameStart();
-    gameState = state;
-    return true;
-}
-
-const std::string& levelRefusal()
-{
-    return pictureRefusal;
-}
-
-bool levelUnderWay()
-{
-    return gameState >= STATE_RACE && gameState <= STATE_LOST;
-}
-
-// ---------------------------------------------------------------------------
-// Camera
-
-// The view's step works on a copy of the globals, which get its result.
-void scrollRight()
-{
-    Camera view = {sx, scrollSpeed, normScrollSpeed};
-    if (view.move(testActor.retBody()))
-        fallsCaught++;
-    sx = view.x;
-    scrollSpeed = view.speed;
 }
 
 // ---------------------------------------------------------------------------
@@ -772,8 +477,8 @@ static bool menuKeyPressed(Latch latch)
 void menuGraphics()
 {
     blit(dataBitmap(BMP_MENU), backgr, 0, 0, 0, 0, 800, 600);
-    if (!pictureRefusal.empty())
-        drawLevelRefusal(backgr, pictureRefusal.c_str());
+    if (!levelRefusal().empty())
+        drawLevelRefusal(backgr, levelRefusal().c_str());
     drawMenuEntries(menuEntryPhrase, 390);
     textLeft(FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
     textLeft(FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);

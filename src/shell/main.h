@@ -1,6 +1,7 @@
-// The game shell: start-up, the main loop, game states, frames and menus, as
-// free functions working on the globals declared here. The phrase tables
-// (world/Phrases) and the data objects (world/DataObjects) come with it.
+// The game shell: start-up, the main loop, frames and menus, as free
+// functions working on the globals declared here. The level's globals and
+// its flow (shell/LevelFlow) and the game state come with it; the clock and
+// one pass of the loop are shell/Loop.
 #ifndef MAIN_H
 #define MAIN_H
 
@@ -9,69 +10,24 @@
 #include <climits>
 #include <string>
 
-#include "characters/Actor.h"
-#include "movement/Camera.h"
-#include "characters/Lep.h"
 #include "world/DataObjects.h"  // data, dataFont, dataBitmap, playDataSample
-#include "world/Map.h"
 #include "world/Phrases.h"      // the phrase tables and PhraseNumber
+#include "shell/GameState.h"
+#include "shell/LevelFlow.h"
 
-// Timing and pages.
-extern std::atomic<int> msec;
-extern int secHistory[50];
-extern int secHistoryDepth;
-extern float fps;
+// Pages (the clock is shell/Loop).
 extern BITMAP* page[2];
 extern int curPage;
 extern BITMAP* backgr;
-extern int gameState;
 
-// The values of gameState.
-enum GameStateValue {
-    STATE_QUIT = -1,
-    STATE_MENU = 0,
-    STATE_RACE = 1,          // race under way
-    STATE_WON = 2,           // the pirate crossed the finish first
-    STATE_LEP_FINISHED = 3,  // the leprechaun is home; the pirate still runs
-    STATE_LOST = 4,          // the pirate crossed after the leprechaun
-    STATE_STORY = 5,
-    STATE_VICTORY = 6,       // the last level won
-};
-
-// Level flow and screens.
-extern int curLevel;
-extern int nLevels;
-extern int countdown;
-// Logic steps from a level start to the go.
-const int countdownLength = 150;
-// Doubloons of the ransom each level won is worth.
-const int ransomPerLevel = 439;
-extern bool paused;
-extern bool ingameMenu;
-extern int storyFrame;
+// Screens.
 extern int selected;
-extern float sx;
-extern float sy;
-extern float scrollSpeed;
-extern float normScrollSpeed;
-// Falls the camera has caught since the level started.
-extern int fallsCaught;
-
-// The game objects, constructed in this order before the game starts.
-extern Actor testActor;
-extern Map curMap;
-extern Lep lep;
 
 // Start-up, loop and shutdown.
 int gameMain();
-void goSec();
 void allegroStartup();
 void programStartup();
-void resetTimers();
-void calcFps();
 void quit();
-int nextLogicDeadline();
-bool logicStepDue(int deadline);
 void drawFrame();
 void logicStep();
 // The loop from the first logic deadline on, until gameState is STATE_QUIT or
@@ -92,30 +48,8 @@ const char* mainDatafileProblem(const DATAFILE* datafile,
 // Start-up without a display: memory pages, the datafile, the phrases.
 bool headlessStartup(const char* datafilePath);
 
-// Level flow.
-void logicLoop();
-void getKeys();
-void checkWinLoose();
-void gameStart();
-// Every start of a level: level becomes curLevel, the level is set up by
-// gameStart, and the game goes to state (the story before level 1 from the
-// menu, else the race). False when the level picture was refused.
-bool startLevel(int level, int state = STATE_RACE);
-// From a level's start to its end screen, whether or not a menu is over it.
-bool levelUnderWay();
-void nextLevel();
-void restartLevel();
-// A level picture played in place of every level of the game, again and
-// again (a level maker's own); null for the game's levels.
-extern const char* levelPicture;
-// Why the level picture was refused at the last start of its level; empty
-// once a level starts.
-const std::string& levelRefusal();
 // The music from its beginning, looping, where there is a MIDI driver.
 void startMusic();
-
-// Camera: one step of the view's own scroll, the push and the fall catch.
-void scrollRight();
 
 // Frames.
 void graphicsLoop();

@@ -1,47 +1,47 @@
-#include "level_fixture.h"
-#include "shell_fixture.h"
+#include <gtest/gtest.h>
 
-// The camera works on the game's own pirate, testActor, in an empty level.
-class CameraTest : public ShellTest {
+#include "movement/Camera.h"
+
+// The camera's step on a pirate of the game's size and attributes.
+class CameraTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        level.load(curMap);
-        place(60, 470);
-        sx = 0;
-        sy = 0;
-        scrollSpeed = 7.0f;
-    }
+    void SetUp() override { place(60, 470); }
     void place(float x, float y)
     {
-        TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
-        testActor.create(makeVector2(x, y, -1), 120, 160, atts, nullptr);
-        testActor.setDatafile(data);
+        pirate = PirateBody();
+        pirate.pos = makeVector2(x, y, -1);
+        pirate.vel = makeVector2(0, 0, -1);
+        pirate.width = 120;
+        pirate.height = 160;
+        pirate.atts = {2.5f, 20.0f, 0.4f, 15.0f};
     }
-    float x() { return testActor.retPos().retXAsPos(); }
-    float y() { return testActor.retPos().retYAsPos(); }
+    bool scroll() { return view.move(pirate); }
+    float x() { return pirate.pos.retXAsPos(); }
+    float y() { return pirate.pos.retYAsPos(); }
 
-    TestLevel level;
+    PirateBody pirate;
+    Camera view = {0, 7.0f, Camera::NORMAL_SPEED};
+    float& sx = view.x;
+    float& scrollSpeed = view.speed;
 };
 
 TEST_F(CameraTest, TheFirstStepPushesThePirateToSeventyAndScrollsSeven)
 {
-    scrollRight();
+    scroll();
     EXPECT_FLOAT_EQ(x(), 70.0f);
     EXPECT_FLOAT_EQ(y(), 470.0f);
     EXPECT_FLOAT_EQ(sx, 7.0f);
-    scrollRight();
+    scroll();
     EXPECT_FLOAT_EQ(x(), 77.0f);  // 63 right of the view in the drawn frame
     EXPECT_FLOAT_EQ(sx, 14.0f);
 }
 
 TEST_F(CameraTest, ThePushLeavesTheVelocityAlone)
 {
-    testActor.setVel(makeVector2(-4, 2, -1));
-    scrollRight();
-    EXPECT_FLOAT_EQ(testActor.retVel().retXAsPos(), -4.0f);
-    EXPECT_FLOAT_EQ(testActor.retVel().retYAsPos(), 2.0f);
+    pirate.vel = makeVector2(-4, 2, -1);
+    scroll();
+    EXPECT_FLOAT_EQ(pirate.vel.retXAsPos(), -4.0f);
+    EXPECT_FLOAT_EQ(pirate.vel.retYAsPos(), 2.0f);
 }
 
 TEST_F(CameraTest, APirateFarAheadDragsTheViewInWholePixels)
@@ -57,7 +57,7 @@ TEST_F(CameraTest, APirateFarAheadDragsTheViewInWholePixels)
         sx = c.startSx;
         scrollSpeed = 7.0f;
         place(c.pirateX, 470);
-        scrollRight();
+        scroll();
         EXPECT_FLOAT_EQ(sx, c.expectedSx) << "pirate at " << c.pirateX;
     }
 }
@@ -71,7 +71,7 @@ TEST_F(CameraTest, AFastViewSlowsWhileThePirateIsBehindTheMiddle)
         sx = 0;
         scrollSpeed = c.startSpeed;
         place(c.pirateX, 470);
-        scrollRight();
+        scroll();
         EXPECT_FLOAT_EQ(scrollSpeed, c.expectedSpeed) << "from " << c.startSpeed;
     }
 }
@@ -83,11 +83,11 @@ TEST_F(CameraTest, TheViewStopsAtTheLevelsRightEnd)
     for (const Case& c : cases) {
         sx = c.startSx;
         place(c.startSx + 100, 470);
-        scrollRight();
+        scroll();
         EXPECT_FLOAT_EQ(sx, c.expectedSx) << "from " << c.startSx;
     }
     place(11000, 470);
-    scrollRight();
+    scroll();
     EXPECT_FLOAT_EQ(x(), 11270.0f);  // the push still works there
 }
 
@@ -98,15 +98,15 @@ TEST_F(CameraTest, FallingOutBelowEightHundredPutsThePirateBackOnTop)
         sx = 1000;
         scrollSpeed = 7.0f;
         place(1200, c.y);
-        testActor.setVel(makeVector2(3, 20, -1));
-        scrollRight();
+        pirate.vel = makeVector2(3, 20, -1);
+        scroll();
         EXPECT_FLOAT_EQ(sx, 1007.0f);
         if (c.caught) {
             EXPECT_FLOAT_EQ(scrollSpeed, -50.0f);
             EXPECT_FLOAT_EQ(x(), 1077.0f);
             EXPECT_FLOAT_EQ(y(), -80.0f);
-            EXPECT_FLOAT_EQ(testActor.retVel().retXAsPos(), 0.0f);
-            EXPECT_FLOAT_EQ(testActor.retVel().retYAsPos(), 1.3f);
+            EXPECT_FLOAT_EQ(pirate.vel.retXAsPos(), 0.0f);
+            EXPECT_FLOAT_EQ(pirate.vel.retYAsPos(), 1.3f);
         } else {
             EXPECT_FLOAT_EQ(scrollSpeed, 7.0f);
             EXPECT_FLOAT_EQ(y(), c.y);
@@ -118,12 +118,12 @@ TEST_F(CameraTest, AfterAFallTheSpeedSettlesAboveTheNormalOneIn143Steps)
 {
     sx = 3000;
     place(3100, 900);
-    scrollRight();
+    scroll();
     ASSERT_EQ(scrollSpeed, -50.0f);
     int steps = 0;
-    while (scrollSpeed < normScrollSpeed && steps < 1000) {
+    while (scrollSpeed < view.normalSpeed && steps < 1000) {
         place(sx + 100, 300);
-        scrollRight();
+        scroll();
         steps++;
     }
     EXPECT_EQ(steps, 143);
@@ -131,7 +131,7 @@ TEST_F(CameraTest, AfterAFallTheSpeedSettlesAboveTheNormalOneIn143Steps)
     const float settled = scrollSpeed;
     for (int i = 0; i < 20; i++) {
         place(sx + 100, 300);
-        scrollRight();
+        scroll();
     }
     EXPECT_EQ(scrollSpeed, settled);
 }
@@ -141,23 +141,6 @@ TEST_F(CameraTest, TheBoundAtZeroStopsTheViewRunningBack)
     sx = 20;
     scrollSpeed = -50.0f;
     place(100, 300);
-    scrollRight();
+    scroll();
     EXPECT_EQ(sx, 0.0f);
-}
-
-TEST_F(CameraTest, EachCatchCountsOneFallUntilTheNextLevelStart)
-{
-    fallsCaught = 0;
-    sx = 1000;
-    for (int fall = 1; fall <= 2; fall++) {
-        place(1200, 900);
-        scrollRight();
-        EXPECT_EQ(fallsCaught, fall);
-        place(sx + 100, 300);  // running back: speed below zero, no fall
-        scrollRight();
-        EXPECT_EQ(fallsCaught, fall);
-    }
-    curLevel = 1;
-    gameStart();
-    EXPECT_EQ(fallsCaught, 0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/GameSpeed.h"
+#include "shell/Loop.h"
 #include "loop_race.h"
 
 class GameSpeedTest : public LoopRaceTest {};

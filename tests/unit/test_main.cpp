@@ -20,6 +20,7 @@
 
 #include "shell/Desktop.h"
 #include "shell/Input.h"
+#include "shell/Loop.h"
 #include "shell/RaceView.h"
 #include "shell/main.h"
 #include "StepRunner.h"

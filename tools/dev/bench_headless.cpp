@@ -13,6 +13,7 @@
 #include "bench.h"
 #include "StepRunner.h"
 #include "shell/main.h"
+#include "world/Levels.h"
 
 namespace {
 
@@ -36,11 +37,11 @@ void logicStepCost()
         runnerSetKeys({KEY_RIGHT, KEY_UP});
         double start = nowMs();
         for (int i = 0; i < STEPS_PER_RUN; i++)
-            logicStep();
+            runnerStep(false);
         runs.push_back((nowMs() - start) / STEPS_PER_RUN * 1000);
     }
     runnerReleaseKeys();
-    printf("%-34s %9.3f us\n", "logic step, level 1 running", median(runs));
+    printf("%-34s %9.3f us\n", "logic pass, level 1 running", median(runs));
 }
 
 // The animation an item cell asks for: its rank in anims.txt, 0 for none.
@@ -122,9 +123,8 @@ void releaseBare(std::vector<BareItem>& items)
 // Releasing the previous level's items is not part of either figure.
 void loadTimes()
 {
-    for (int level = 1; level <= 4; level++) {
-        char picture[16];
-        snprintf(picture, sizeof picture, "map%d.bmp", level);
+    for (int level = 1; level <= LEVEL_COUNT; level++) {
+        const char* picture = levelEntry(level).picture;
         std::vector<double> game, bare;
         for (int run = 0; run < LOAD_RUNS; run++) {
             double took = 0;
@@ -152,7 +152,7 @@ void loadTimes()
 
 void restartMemory()
 {
-    for (int level = 1; level <= 4; level++) {
+    for (int level = 1; level <= LEVEL_COUNT; level++) {
         startRacing(level);
         double afterOne = residentMb();
         for (int i = 1; i < 200; i++)

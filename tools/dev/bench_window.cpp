@@ -34,7 +34,9 @@
 #include "shell/Present.h"
 #include "bench.h"
 #include "bench_record.h"
+#include "shell/Loop.h"
 #include "shell/main.h"
+#include "world/Levels.h"
 #include "helpers/standards.h"
 #include "StepRunner.h"
 
@@ -110,12 +112,12 @@ void timeFrames(const char* what, void (*game)())
     screenChanged();  // the screen shows the bare side's last frame
 }
 
-// The densest view of the four levels, set up as in play; its name in what.
+// The densest view of the game's levels, set up as in play; its name in what.
 void densestLevelView(char* what, size_t size)
 {
     int bestLevel = 1, bestX = 0;
     SceneCount best;
-    for (int level = 1; level <= 4; level++) {
+    for (int level = 1; level <= LEVEL_COUNT; level++) {
         startLevel(level);
         SceneCount count;
         int x = densestView(curMap, &count);

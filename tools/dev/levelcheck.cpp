@@ -44,6 +44,7 @@
 
 #include "files/LevelCode.h"
 #include "files/LevelPicture.h"
+#include "world/Levels.h"
 #include "world/Map.h"
 #include "helpers/standards.h"
 #include "DropCheck.h"
@@ -224,7 +225,7 @@ void reportModel(const char* who, const RaceStats& s)
 
 // Win rates in percent, by player and level.
 struct Curve {
-    static const int LEVELS = 4;
+    static const int LEVELS = LEVEL_COUNT;
     static const int PLAYERS = 6;
     int rate[PLAYERS][LEVELS];
     int median[PLAYERS][LEVELS];
@@ -456,11 +457,11 @@ int reportDropTraps(const char* level, const std::vector<DropTrap>& traps)
     return int(traps.size());
 }
 
-// The game's own four levels.
+// The game's own levels.
 int reportOwnDropTraps()
 {
     int traps = 0;
-    for (int level = 1; level <= 4; level++) {
+    for (int level = 1; level <= LEVEL_COUNT; level++) {
         std::string name = "level " + std::to_string(level);
         traps += reportDropTraps(name.c_str(), findDropTraps(level));
     }

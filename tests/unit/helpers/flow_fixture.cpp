@@ -33,8 +33,7 @@ void FlowTest::TearDown()
 void FlowTest::stepWith(std::initializer_list<int> keys)
 {
     runnerSetKeys(keys);
-    inputStep();
-    logicStep();
+    runnerStep(false);
 }
 
 void FlowTest::chooseInGameMenuEntry(int downs)

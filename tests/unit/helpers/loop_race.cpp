@@ -6,6 +6,7 @@
 
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
+#include "shell/Loop.h"
 #include "shell/RaceView.h"
 
 std::vector<int> stepGaps(int startTick, int steps)

@@ -12,6 +12,7 @@
 #include "shell/Input.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Pads.h"
+#include "StepRunner.h"
 #include "flow_fixture.h"
 
 class PadTest : public FlowTest {
@@ -52,8 +53,7 @@ protected:
             joy[0].button[b].b = 1;
         joy[0].stick[0].axis[0].pos = x;
         joy[0].stick[0].axis[1].pos = y;
-        inputStep();
-        logicStep();
+        runnerStep(false);
     }
     void tap(std::initializer_list<int> buttons, int x = 0, int y = 0)
     {
