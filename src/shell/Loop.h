@@ -39,7 +39,8 @@ struct PassParts {
     void (*desktopStep)();
     void (*logicStep)();
 };
-// The game's parts, and those of a run without a window.
+// The game's parts (the shell's own, defined with mainLoop), and those of a
+// run without a window.
 PassParts gamePassParts();
 PassParts headlessPassParts();
 
