@@ -2,7 +2,7 @@
 #include "shell_fixture.h"
 
 // The level flow's camera step on the game's own pirate, in an empty level.
-class LevelFlowCamera : public ShellTest {
+class LevelFlow : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -21,7 +21,7 @@ protected:
     TestLevel level;
 };
 
-TEST_F(LevelFlowCamera, EachCatchCountsOneFallUntilTheNextLevelStart)
+TEST_F(LevelFlow, EachCatchCountsOneFallUntilTheNextLevelStart)
 {
     fallsCaught = 0;
     sx = 1000;

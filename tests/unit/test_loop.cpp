@@ -21,7 +21,7 @@ const PassParts recording = {framePart, windowPart, inputPart, desktopPart, logi
 
 const std::vector<std::string> wholePass = {"frame", "window", "input", "desktop", "logic"};
 
-class LoopPass : public ::testing::Test {
+class Loop : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-TEST_F(LoopPass, APassDrawsThenRunsTheLogicOnceItIsDue)
+TEST_F(Loop, APassDrawsThenRunsTheLogicOnceItIsDue)
 {
     struct Case {
         bool draw;
@@ -62,7 +62,7 @@ TEST_F(LoopPass, APassDrawsThenRunsTheLogicOnceItIsDue)
 
 // The step runner's step is the game's pass, part for part, its window and
 // desktop parts being no-ops rather than left out.
-TEST_F(LoopPass, TheStepRunnersStepIsTheGamesPass)
+TEST_F(Loop, TheStepRunnersStepIsTheGamesPass)
 {
     runPass(recording, true, msec);
     std::vector<std::string> game = passTrace;
