@@ -1,6 +1,7 @@
-// The game shell: start-up, the main loop, game states, frames and menus, as
-// free functions working on the globals declared here. The phrase tables
-// (world/Phrases) and the data objects (world/DataObjects) come with it.
+// The game shell's designed globals and the values of gameState, with the
+// start-up, the main loop and the level flow that work on them. The phrase
+// tables live in world/Phrases, the data objects in world/DataObjects; the
+// screens are picked in Screens.h.
 #ifndef MAIN_H
 #define MAIN_H
 
@@ -72,8 +73,6 @@ void calcFps();
 void quit();
 int nextLogicDeadline();
 bool logicStepDue(int deadline);
-void drawFrame();
-void logicStep();
 // The loop from the first logic deadline on, until gameState is STATE_QUIT or
 // a quit is requested; counts its logic steps and drawn frames.
 extern std::atomic<long> logicSteps;
@@ -111,24 +110,8 @@ extern const char* levelPicture;
 // Why the level picture was refused at the last start of its level; empty
 // once a level starts.
 const std::string& levelRefusal();
-// The music from its beginning, looping, where there is a MIDI driver.
-void startMusic();
 
 // Camera: one step of the view's own scroll, the push and the fall catch.
 void scrollRight();
-
-// Frames.
-void graphicsLoop();
-void pageFlipping();
-
-// Menus, story and victory.
-void menuGraphics();
-void menuLogic();
-void ingameMenuGraphics();
-void ingameMenuLogic();
-void displayStory();
-void moveStory();
-void displayWin();
-void moveWin();
 
 #endif
