@@ -5,6 +5,7 @@
 #include "Bot.h"
 #include "shell/Input.h"
 #include "shell/Loop.h"
+#include "shell/Screens.h"
 #include "shell/main.h"
 
 static long stepsRun = 0;

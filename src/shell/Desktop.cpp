@@ -22,6 +22,7 @@
 #include "shell/Replay.h"
 #include "shell/Settings.h"
 #include "shell/WindowIdentity.h"
+#include "shell/Music.h"
 #include "shell/main.h"
 
 // The icon, made from tools/install/icon.svg by the build.

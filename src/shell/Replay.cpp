@@ -11,6 +11,8 @@
 #include "shell/RaceView.h"
 #include "helpers/SafeFile.h"
 #include "shell/Snapshot.h"
+#include "shell/MenuEntries.h"
+#include "shell/Music.h"
 #include "shell/main.h"
 #include "world/Palette.h"
 
@@ -399,7 +401,7 @@ void menuLevelChoice()
     if ((!left && !actionPressedAnew(ACTION_RIGHT)) || store == STORE_NONE)
         return;
     ensureLoaded();
-    if (selected != 0 || book.retReached() <= 1 || levelPicture)
+    if (selected != MENU_PLAY || book.retReached() <= 1 || levelPicture)
         return;
     int step = left ? -1 : 1;
     int chosen = startableLevel(chosenLevel + step, book.retReached(), nLevels);
@@ -432,7 +434,7 @@ void drawLevelChoice(BITMAP* bmp)
     // Beside Play, on the middle of its line.
     int x = 400 + text_length(headline, phrases[PHRASE_PLAY]) / 2 + 24;
     int y = 390 + (text_height(headline) - text_height(small)) / 2;
-    int colour = selected == 0 ? headlineRed() : black();
+    int colour = selected == MENU_PLAY ? headlineRed() : black();
     textprintf_ex(bmp, small, x, y, colour, -1, "%s", line);
 }
 

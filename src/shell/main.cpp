@@ -8,6 +8,8 @@
 
 #include "files/DatafileCheck.h"
 #include "shell/Desktop.h"
+#include "shell/Frame.h"
+#include "shell/GameSpeed.h"
 #include "shell/Input.h"
 #include "shell/KeySym.h"
 #include "shell/Loop.h"
@@ -16,6 +18,7 @@
 #include "shell/Present.h"
 #include "shell/RaceView.h"
 #include "shell/Replay.h"
+#include "shell/Screens.h"
 #include "shell/RetryKey.h"
 #include "shell/Snapshot.h"
 #include "files/TuneCheck.h"
@@ -28,10 +31,6 @@ BITMAP* backgr = nullptr;
 int gameState = STATE_MENU;
 
 int selected = 0;
-
-// True when both pages live in video memory and are shown by flipping; false
-// when the driver has no second video page and finished frames are copied.
-static bool videoPages = true;
 
 // ---------------------------------------------------------------------------
 // Datafile objects
@@ -235,36 +234,6 @@ void quit()
 // ---------------------------------------------------------------------------
 // The main loop
 
-void drawFrame()
-{
-    if (gameState == STATE_MENU)
-        menuGraphics();
-    else if (gameState == STATE_STORY)
-        displayStory();
-    else
-        graphicsLoop();
-}
-
-void logicStep()
-{
-    if (!optionsScreenWantsKey())
-        replayStep();
-    if (optionsStep())
-        return;
-    if (gameState == STATE_MENU) {
-        menuLogic();
-    } else if (gameState == STATE_STORY) {
-        moveStory();
-    } else if (gameState == STATE_VICTORY) {
-        moveWin();
-    } else {
-        if (ingameMenu)
-            ingameMenuLogic();
-        retryKeyStep();
-        logicLoop();
-    }
-}
-
 std::atomic<long> logicSteps{0};
 std::atomic<long> drawnFrames{0};
 
@@ -321,289 +290,4 @@ int gameMain()
     mainLoop(next);
     quit();
     return 0;
-}
-
-// ---------------------------------------------------------------------------
-// Frames
-
-// While a frame measures, its designed texts are not drawn: the boxes they
-// will cover are noted instead, so that what the game adds keeps out of them.
-static TextBoxes* measuredTexts = nullptr;
-
-static void designedText(FONT* font, int x, int y, int colour, const char* text)
-{
-    if (measuredTexts)
-        measuredTexts->add(x, y, text_length(font, text), text_height(font));
-    else
-        textout_ex(backgr, font, text, x, y, colour, -1);
-}
-
-// Centred on x as Allegro centres, y its top.
-static void textCentre(int fontIndex, int x, int y, int colour, const char* text)
-{
-    FONT* font = dataFont(fontIndex);
-    designedText(font, x - text_length(font, text) / 2, y, colour, text);
-}
-
-static void textLeft(int fontIndex, int x, int y, int colour, const char* text)
-{
-    designedText(dataFont(fontIndex), x, y, colour, text);
-}
-
-static void levelEndTexts()
-{
-    const char* headline = phrases[gameState == STATE_WON ? PHRASE_WON : PHRASE_LOST];
-    textCentre(FNT_HEADLINE, 400, 200, shadow(), headline);
-    textCentre(FNT_HEADLINE, 401, 201, headlineRed(), headline);
-    textCentre(FNT_SMALL, 400, 300, black(), phrases[PHRASE_HIT_SPACE]);
-}
-
-// 6 only for the very first countdown value, then 5 down to 1.
-static void countdownTexts()
-{
-    textCentre(FNT_HEADLINE, 400, 270, shadow(), phrases[PHRASE_GO]);
-    char digit[16];
-    std::snprintf(digit, sizeof digit, "%d", countdown / 30 + 1);
-    textCentre(FNT_COUNTDOWN, 400, 300, shadow(), digit);
-}
-
-static void headsUpLine()
-{
-    char line[400];
-    std::snprintf(line, sizeof line, "%s %d / %d %s", phrases[PHRASE_RANSOM],
-                  (curLevel - 1) * ransomPerLevel, nLevels * ransomPerLevel,
-                  phrases[PHRASE_DOUBLOONS]);
-    const int colours[2] = {shadow(), ransomOrange()};
-    for (int i = 0; i < 2; i++)
-        textLeft(FNT_SMALL, 10 + i, 10 + i, colours[i], line);
-}
-
-// The designed texts over the level scene, in their order; the in-game
-// menu's veil lies between the heads-up line and its entries.
-static void levelTexts()
-{
-    if (gameState == STATE_WON || gameState == STATE_LOST)
-        levelEndTexts();
-    if (countdown > 0)
-        countdownTexts();
-    headsUpLine();
-    if (ingameMenu)
-        ingameMenuGraphics();
-    if (gameState == STATE_VICTORY)
-        displayWin();
-}
-
-// What the game adds to the designed scene: drawn over the level and kept
-// out of the boxes of the designed texts, which are drawn over it; the race
-// view is kept out of the results' panel too.
-static void levelAdditions(int camX, int camY)
-{
-    static TextBoxes texts, results;
-    texts.clear();
-    measuredTexts = &texts;
-    levelTexts();
-    measuredTexts = nullptr;
-    results.clear();
-    noteRaceResults(&results);
-    texts.keep(backgr);
-    results.keep(backgr);
-    drawRaceView(backgr, camX, camY);
-    results.putBack(backgr);
-    drawRaceResults(backgr);
-    texts.putBack(backgr);
-}
-
-void graphicsLoop()
-{
-    int camX = int(sx);
-    int camY = int(sy);
-    clear_to_color(backgr, skyBlue());
-    curMap.drawSun(backgr, camX, camY);
-    lep.draw(backgr, camX, camY);
-    drawGhost(backgr, camX, camY);
-    testActor.draw(backgr, camX, camY);
-    curMap.draw(backgr, camX, camY);
-    levelAdditions(camX, camY);
-    levelTexts();
-    pageFlipping();
-}
-
-void pageFlipping()
-{
-    beforeFrameShown(backgr);
-    drawOptionsOverlay(backgr);
-    if (videoPages)
-        show_video_bitmap(backgr);
-    else
-        presentPage(backgr);
-    sendFrame();
-    curPage = (curPage + 1) % 2;
-    backgr = page[curPage];
-}
-
-// ---------------------------------------------------------------------------
-// Menus, story and victory
-
-static const int menuEntryPhrase[3] = {PHRASE_PLAY, PHRASE_LANGUAGE_SWITCH, PHRASE_QUIT};
-static const int ingameEntryPhrase[3] = {PHRASE_CONTINUE, PHRASE_RESTART_LEVEL, PHRASE_BACK_TO_MENU};
-
-// The three entries in black at the given rows, the highlighted one again in
-// red one pixel right and down, so the black shows as its shadow.
-static void drawMenuEntries(const int entryPhrase[3], int firstY)
-{
-    for (int i = 0; i < 3; i++)
-        textCentre(FNT_HEADLINE, 400, firstY + 70 * i, black(), phrases[entryPhrase[i]]);
-    textCentre(FNT_HEADLINE, 401, firstY + 1 + 70 * selected, headlineRed(),
-               phrases[entryPhrase[selected]]);
-}
-
-// UP, DOWN and ENTER act once per press: all three must be released before
-// the next press counts. Returns true when this step accepted a press.
-static bool menuKeyPressed(Latch latch)
-{
-    if (!latchedPress(latch, {ACTION_UP, ACTION_DOWN, ACTION_CONFIRM}))
-        return false;
-    if (actionHeld(ACTION_UP))
-        selected--;
-    else if (actionHeld(ACTION_DOWN))
-        selected++;
-    if (selected < 0)
-        selected = 2;
-    if (selected > 2)
-        selected = 0;
-    return true;
-}
-
-void menuGraphics()
-{
-    blit(dataBitmap(BMP_MENU), backgr, 0, 0, 0, 0, 800, 600);
-    if (!levelRefusal().empty())
-        drawLevelRefusal(backgr, levelRefusal().c_str());
-    drawMenuEntries(menuEntryPhrase, 390);
-    textLeft(FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
-    textLeft(FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
-    textLeft(FNT_SMALL, 650, 560, black(), phrases[PHRASE_CREDIT_AUTHOR]);
-    drawLevelChoice(backgr);
-    pageFlipping();
-}
-
-// Allegro's player crashes or hangs on a damaged tune, and its software
-// synthesiser on a damaged instrument set, so both are checked once: the
-// tune, then the instruments it needs from the set when the synthesiser is
-// what plays it, then the tune against the instruments that will sound. A
-// tune or set that fails is not played, and stderr says why.
-static bool tunePlayable()
-{
-    static int verdict = -1;
-    if (verdict < 0) {
-        const MIDI* tune = static_cast<MIDI*>(data[MID_MUSIC].dat);
-        InstrumentSet instruments = allInstruments();
-        const char* problem = tuneProblem(tune, instruments);
-        const char* setProblem = "";
-        if (!*problem && midi_driver->id == MIDI_DIGMID)
-            setProblem = instrumentSetProblem(tune, &instruments);
-        if (!*problem && !*setProblem)
-            problem = tuneProblem(tune, instruments);
-        if (*problem)
-            std::fprintf(stderr, "ransomrun: the music of data.dat is not played: %s\n", problem);
-        else if (*setProblem)
-            std::fprintf(stderr, "ransomrun: the music is not played: %s\n", setProblem);
-        verdict = *problem || *setProblem ? 0 : 1;
-    }
-    return verdict == 1;
-}
-
-// Without a MIDI driver there is nothing to hear, and the headless driver has
-// no timer for the player to hook into.
-void startMusic()
-{
-    if (midi_driver && midi_driver->id != MIDI_NONE && tunePlayable())
-        play_midi(static_cast<MIDI*>(data[MID_MUSIC].dat), TRUE);
-}
-
-void menuLogic()
-{
-    menuLevelChoice();
-    if (!menuKeyPressed(LATCH_MAIN_MENU))
-        return;
-    playDataSample(SND_CLICK);
-    if (!actionHeld(ACTION_CONFIRM))
-        return;
-    if (selected == 0) {
-        if (startChosenLevel())
-            return;
-        if (startLevel(1, STATE_STORY))
-            startMusic();
-    } else if (selected == 1) {
-        switchLanguage();
-        languageSwitched();
-    } else {
-        gameState = STATE_QUIT;
-    }
-}
-
-void ingameMenuGraphics()
-{
-    int veil = menuVeil();
-    for (int y = 0; !measuredTexts && y < 600; y += 2)
-        line(backgr, 0, y, 800, y, veil);
-    drawMenuEntries(ingameEntryPhrase, 300);
-}
-
-// The main menu comes up with its latch set, however the game came to it and
-// whatever screen it started on (a game started with --level has never run
-// the menu): a key still held from the screen before chooses nothing there.
-static void comeBackToMainMenu()
-{
-    gameState = STATE_MENU;
-    setLatch(LATCH_MAIN_MENU);
-}
-
-void ingameMenuLogic()
-{
-    if (!menuKeyPressed(LATCH_INGAME_MENU) || !actionHeld(ACTION_CONFIRM))
-        return;
-    if (selected == 0) {
-        ingameMenu = false;
-        paused = false;
-    } else if (selected == 1) {
-        restartLevel();
-    } else {
-        comeBackToMainMenu();
-    }
-}
-
-void displayStory()
-{
-    clear_to_color(backgr, black());
-    if (storyFrame >= 0 && storyFrame <= 3) {
-        BITMAP* picture = dataBitmap(BMP_STORY + storyFrame);
-        blit(picture, backgr, 0, 0, (800 - picture->w) / 2, 5, 800, 600);
-    }
-    textCentre(FNT_SMALL, 400, 570, storyRed(), phrases[PHRASE_HIT_SPACE]);
-    pageFlipping();
-}
-
-void moveStory()
-{
-    if (!latchedPress(LATCH_STORY, {ACTION_CONTINUE}))
-        return;
-    storyFrame++;
-    if (storyFrame > 3)
-        gameState = STATE_RACE;
-}
-
-void displayWin()
-{
-    textCentre(FNT_HEADLINE, 400, 270, headlineRed(), phrases[PHRASE_VICTORY]);
-    textCentre(FNT_HEADLINE, 400, 310, headlineRed(), phrases[PHRASE_THANKS]);
-    textCentre(FNT_SMALL, 400, 570, black(), phrases[PHRASE_HIT_SPACE]);
-}
-
-void moveWin()
-{
-    // Its latch starts set, so the SPACE that won the last level must be
-    // released first.
-    if (latchedPress(LATCH_VICTORY, {ACTION_CONTINUE}))
-        comeBackToMainMenu();
 }

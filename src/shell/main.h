@@ -1,7 +1,8 @@
-// The game shell: start-up, the main loop, frames and menus, as free
-// functions working on the globals declared here. The level's globals and
-// its flow (shell/LevelFlow) and the game state come with it; the clock and
-// one pass of the loop are shell/Loop.
+// The game shell's designed globals and its start-up, main loop and shutdown.
+// The level's globals and its flow are shell/LevelFlow, the game state
+// shell/GameState, the clock and one pass of the loop shell/Loop, and the
+// screens shell/Screens; the phrase tables live in world/Phrases, the data
+// objects in world/DataObjects.
 #ifndef MAIN_H
 #define MAIN_H
 
@@ -28,8 +29,6 @@ int gameMain();
 void allegroStartup();
 void programStartup();
 void quit();
-void drawFrame();
-void logicStep();
 // The loop from the first logic deadline on, until gameState is STATE_QUIT or
 // a quit is requested; counts its logic steps and drawn frames.
 extern std::atomic<long> logicSteps;
@@ -48,21 +47,5 @@ const char* mainDatafileProblem(const DATAFILE* datafile,
 // Start-up without a display: memory pages, the datafile, the phrases.
 bool headlessStartup(const char* datafilePath);
 
-// The music from its beginning, looping, where there is a MIDI driver.
-void startMusic();
-
-// Frames.
-void graphicsLoop();
-void pageFlipping();
-
-// Menus, story and victory.
-void menuGraphics();
-void menuLogic();
-void ingameMenuGraphics();
-void ingameMenuLogic();
-void displayStory();
-void moveStory();
-void displayWin();
-void moveWin();
 
 #endif

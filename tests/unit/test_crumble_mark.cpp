@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shell/RaceScreen.h"
 #include "world/CrumbleMark.h"
 #include "flow_fixture.h"
 

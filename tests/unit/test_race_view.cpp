@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/GameSpeed.h"
+#include "shell/RaceScreen.h"
 #include "shell/RaceView.h"
 #include "shell/Replay.h"
 #include "flow_fixture.h"

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/MainMenu.h"
+#include "shell/RaceScreen.h"
 #include "shell/Replay.h"
 #include "helpers/SafeFile.h"
 #include "shell/Settings.h"

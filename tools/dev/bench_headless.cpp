@@ -12,6 +12,7 @@
 #include "files/LevelCode.h"
 #include "bench.h"
 #include "StepRunner.h"
+#include "shell/Screens.h"
 #include "shell/main.h"
 #include "world/Levels.h"
 

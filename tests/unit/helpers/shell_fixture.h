@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_data.h"
+#include "shell/Screens.h"
 #include "shell/main.h"
 
 // Every key up and every latch as at the program's start.

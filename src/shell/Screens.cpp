@@ -1,0 +1,63 @@
+#include "shell/Screens.h"
+
+#include "shell/MainMenu.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Frame.h"
+#include "shell/RaceScreen.h"
+#include "shell/Replay.h"
+#include "shell/StoryScreen.h"
+#include "shell/VictoryScreen.h"
+#include "shell/main.h"
+
+StepActions playerActions()
+{
+    return {actionHeld, latchedPress};
+}
+
+RaceSight raceSight()
+{
+    return {gameState, ingameMenu, selected, storyFrame, curLevel, nLevels, countdown,
+            sx, sy, levelRefusal().c_str(), &testActor, &curMap, &lep};
+}
+
+static const Screen mainMenuScreen = {mainMenuStep, drawMainMenu};
+static const Screen storyScreen = {storyStep, drawStory};
+static const Screen raceScreen = {raceStep, drawRace};
+// The victory texts lie over the won level's scene, which stays frozen.
+static const Screen victoryScreen = {victoryStep, drawRace};
+
+// By gameState from STATE_MENU to STATE_VICTORY.
+static const Screen* const screens[] = {
+    &mainMenuScreen,  // STATE_MENU
+    &raceScreen,      // STATE_RACE
+    &raceScreen,      // STATE_WON
+    &raceScreen,      // STATE_LEP_FINISHED
+    &raceScreen,      // STATE_LOST
+    &storyScreen,     // STATE_STORY
+    &victoryScreen,   // STATE_VICTORY
+};
+
+const Screen& screenFor(int state)
+{
+    const int count = int(sizeof screens / sizeof screens[0]);
+    if (state < STATE_MENU || state >= STATE_MENU + count)
+        return raceScreen;
+    return *screens[state - STATE_MENU];
+}
+
+void drawFrame()
+{
+    screenFor(gameState).draw(backgr, raceSight());
+    pageFlipping();
+}
+
+// F12 and G act on every screen but while the Options screen waits for a
+// key; the Options screen, while open, takes the step from the screen under it.
+void logicStep()
+{
+    if (!optionsScreenWantsKey())
+        replayStep();
+    if (optionsStep())
+        return;
+    screenFor(gameState).step(playerActions());
+}

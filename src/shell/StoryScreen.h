@@ -1,0 +1,18 @@
+// The story: four pictures before the first level, SPACE for the next, the
+// race after the last.
+#ifndef STORYSCREEN_H
+#define STORYSCREEN_H
+
+#include <allegro.h>
+
+#include "shell/Screens.h"
+
+void storyStep(const StepActions& actions);
+void drawStory(BITMAP* page, const RaceSight& race);
+
+// As the design names them: one frame onto backgr, shown; one step on the
+// player's actions.
+void displayStory();
+void moveStory();
+
+#endif
