@@ -73,6 +73,9 @@ void quit();
 int nextLogicDeadline();
 bool logicStepDue(int deadline);
 void drawFrame();
+// The keys and pads read for the screen open at the step's start; what they
+// report is acted on (a pad pulled out during a level pauses it).
+void inputStep();
 void logicStep();
 // The loop from the first logic deadline on, until gameState is STATE_QUIT or
 // a quit is requested; counts its logic steps and drawn frames.
