@@ -1,8 +1,8 @@
 // The player's hands read as the game's actions: every screen asks here
 // whether an action is held or pressed anew at this step, and the latches
 // that make a key act once per press live here too. The controller is told
-// which screen is open and reports what its caller must act on; it keeps no
-// game state of its own.
+// which screen is open and reports what its caller must act on; it reads and
+// writes none of the game's state.
 #ifndef CONTROLLER_H
 #define CONTROLLER_H
 
