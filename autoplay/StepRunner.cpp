@@ -3,7 +3,8 @@
 #include <allegro.h>
 
 #include "Bot.h"
-#include "shell/Input.h"
+#include "input/Actions.h"
+#include "input/Controller.h"
 #include "shell/Loop.h"
 #include "shell/Screens.h"
 #include "shell/main.h"
@@ -34,9 +35,9 @@ void runnerReleaseKeys()
 void runnerSetBotKeys(const BotKeys& keys)
 {
     runnerReleaseKeys();
-    key[KEY_LEFT] = keys.left;
-    key[KEY_RIGHT] = keys.right;
-    key[KEY_UP] = keys.up;
+    key[actionDefaultKey(ACTION_LEFT)] = keys.left;
+    key[actionDefaultKey(ACTION_RIGHT)] = keys.right;
+    key[actionDefaultKey(ACTION_UP)] = keys.up;
 }
 
 void runnerSetKeys(std::initializer_list<int> keys)

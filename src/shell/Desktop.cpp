@@ -12,8 +12,9 @@
 #include <string>
 
 #include "shell/GameSpeed.h"
-#include "shell/Input.h"
-#include "shell/KeySym.h"
+#include "input/ControlTexts.h"
+#include "input/Controller.h"
+#include "input/KeySym.h"
 #include "files/LevelPicture.h"
 #include "world/Map.h"
 #include "shell/Options.h"

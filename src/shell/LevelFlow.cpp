@@ -5,7 +5,7 @@
 #include "files/LevelPicture.h"
 #include "helpers/standards.h"
 #include "movement/WorldStep.h"
-#include "shell/Input.h"
+#include "input/Controller.h"
 #include "shell/Replay.h"
 #include "world/DataObjects.h"
 #include "world/Levels.h"

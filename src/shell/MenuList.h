@@ -4,7 +4,7 @@
 #define MENULIST_H
 
 #include "shell/Frame.h"
-#include "shell/Input.h"
+#include "input/Controller.h"
 #include "shell/MenuEntries.h"
 #include "shell/Screens.h"
 

@@ -5,7 +5,9 @@
 
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
-#include "shell/Input.h"
+#include "input/Controller.h"
+#include "input/KeyEvents.h"
+#include "input/KeyNames.h"
 #include "shell/Replay.h"
 #include "shell/Settings.h"
 #include "shell/main.h"
@@ -28,24 +30,6 @@ static const char* const optionsTexts[OPTIONS_TEXTS][2] = {
     {"-", "-"},
     {"This key has no name the game can keep: choose another",
      "Cette touche n'a pas de nom que le jeu garde : une autre"},
-};
-
-static const char* const actionLabels[ACTION_COUNT][2] = {
-    {"Run left", "Courir a gauche"},
-    {"Run right", "Courir a droite"},
-    {"Up, jump", "Haut, sauter"},
-    {"Down", "Bas"},
-    {"Pause", "Pause"},
-    {"In-game menu", "Menu du jeu"},
-    {"Choose in a menu", "Choisir"},
-    {"Go on (story, level end)", "Continuer (histoire, fin)"},
-    {"Full screen", "Plein ecran"},
-    {"Mute", "Couper le son"},
-    {"Options", "Options"},
-    {"Try again (race lost)", "Reessayer (course perdue)"},
-    {"Ghost of the best run", "Fantome du meilleur"},
-    {"Next window scale", "Taille suivante"},
-    {"Save a screenshot", "Photo de l'ecran"},
 };
 
 static int language()
@@ -208,7 +192,7 @@ static void takeKey(Action action)
     if (user != ACTION_COUNT) {
         char line[200];
         std::snprintf(line, sizeof line, optionsText(TEXT_TAKEN), bindingName(chosen).c_str(),
-                      actionLabels[user][language()]);
+                      actionLabel(user, language()));
         message = line;
         return;
     }
@@ -317,7 +301,7 @@ static void drawRow(BITMAP* bmp, int r, int y)
     int red = headlineRed();
     bool current = r == row;
     if (r < ACTION_COUNT) {
-        text(bmp, LABEL_X, y, current ? red : ink, actionLabels[r][language()]);
+        text(bmp, LABEL_X, y, current ? red : ink, actionLabel(Action(r), language()));
         for (int s = 0; s < BINDINGS_PER_ACTION; s++) {
             std::string name = bindingName(actionBinding(Action(r), s));
             bool chosen = current && s == slot;

@@ -7,7 +7,7 @@
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
 #include "characters/Ghost.h"
-#include "shell/Input.h"
+#include "input/Controller.h"
 #include "shell/RaceView.h"
 #include "helpers/SafeFile.h"
 #include "shell/Snapshot.h"

@@ -1,6 +1,6 @@
 #include "shell/RetryKey.h"
 
-#include "shell/Input.h"
+#include "input/Controller.h"
 #include "shell/main.h"
 
 // R (or a pad's west button, X) acts only when pressed anew, so a key held

@@ -11,7 +11,7 @@
 
 #include <initializer_list>
 
-#include "shell/Input.h"
+#include "input/Controller.h"
 
 class Actor;
 class Map;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/Input.h"
+#include "input/Controller.h"
 #include "shell/Settings.h"
 #include "files/Records.h"
 #include "helpers/SafeFile.h"

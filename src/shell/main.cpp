@@ -10,8 +10,8 @@
 #include "shell/Desktop.h"
 #include "shell/Frame.h"
 #include "shell/GameSpeed.h"
-#include "shell/Input.h"
-#include "shell/KeySym.h"
+#include "input/Controller.h"
+#include "input/KeySym.h"
 #include "shell/Loop.h"
 #include "files/InstrumentSetCheck.h"
 #include "shell/OptionsScreen.h"
@@ -233,6 +233,27 @@ void quit()
 
 // ---------------------------------------------------------------------------
 // The main loop
+
+// The screen as the keys and pads see it: which one is open, where the
+// pad's south button jumps or goes on, whether a level is under way.
+static InputScreen inputScreen()
+{
+    bool options = optionsScreenOpen();
+    bool levelDecided = (gameState == STATE_WON || gameState == STATE_LOST) && !ingameMenu;
+    InputScreen screen;
+    screen.screen = gameState * 4 + ingameMenu * 2 + options;
+    screen.racing = (gameState == STATE_RACE || gameState == STATE_LEP_FINISHED) && !ingameMenu && !options;
+    screen.atAPrompt = !options && (gameState == STATE_STORY || gameState == STATE_VICTORY || levelDecided);
+    screen.levelUnderWay = levelUnderWay();
+    return screen;
+}
+
+void inputStep()
+{
+    // A pad pulled out during a level pauses it, as losing the focus does.
+    if (controllerStep(inputScreen()).padPulledOutInLevel)
+        paused = true;
+}
 
 std::atomic<long> logicSteps{0};
 std::atomic<long> drawnFrames{0};

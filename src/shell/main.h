@@ -29,6 +29,9 @@ int gameMain();
 void allegroStartup();
 void programStartup();
 void quit();
+// The keys and pads read for the screen open at the step's start; what they
+// report is acted on (a pad pulled out during a level pauses it).
+void inputStep();
 // The loop from the first logic deadline on, until gameState is STATE_QUIT or
 // a quit is requested; counts its logic steps and drawn frames.
 extern std::atomic<long> logicSteps;

@@ -19,7 +19,6 @@
 #include "Race.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
-#include "shell/Input.h"
 #include "game_child.h"
 #include "level_fixture.h"
 

@@ -15,7 +15,8 @@
 
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
-#include "shell/Input.h"
+#include "input/ControlTexts.h"
+#include "input/Controller.h"
 #include "helpers/SafeFile.h"
 #include "game_child.h"
 #include "scratch_directory.h"

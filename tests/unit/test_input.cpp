@@ -1,7 +1,10 @@
 // The input layer between two logic steps: key events as Allegro's input
 // thread hands them over, the menus and the level reading them at the step.
+#include "input/ControlTexts.h"
+#include "input/Controller.h"
+#include "input/KeyEvents.h"
+#include "input/KeyNames.h"
 #include "shell/IngameMenu.h"
-#include "shell/Input.h"
 #include "shell/MainMenu.h"
 #include "shell/Settings.h"
 #include "flow_fixture.h"

@@ -4,8 +4,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "shell/Input.h"
-#include "shell/KeySym.h"
+#include "input/KeyNames.h"
+#include "input/KeySym.h"
 
 namespace {
 

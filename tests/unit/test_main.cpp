@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "shell/Desktop.h"
-#include "shell/Input.h"
+#include "input/Controller.h"
 #include "shell/Loop.h"
 #include "shell/RaceView.h"
 #include "shell/IngameMenu.h"

@@ -9,7 +9,6 @@
 #include "Newcomer.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
-#include "shell/Input.h"
 
 namespace {
 

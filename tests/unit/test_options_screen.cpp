@@ -1,7 +1,9 @@
 // The Options screen, driven headless one logic step at a time: opening it
 // from the two menus only, choosing a key, refusing a taken one, resetting,
 // changing a setting, and leaving with the keys still down acting nowhere.
-#include "shell/Input.h"
+#include "input/ControlTexts.h"
+#include "input/Controller.h"
+#include "input/KeyNames.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
 #include "shell/Desktop.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/PadDriver.h"
+#include "input/PadDriver.h"
 #include "pad_fixture.h"
 
 namespace {

@@ -3,10 +3,11 @@
 // at rest, buttons held across screens, a pad pulled out, the pad's own
 // buttons kept from the player's bindings, and buttons tapped between two
 // steps acting. The driver's own polls are in test_pad_driver.cpp.
-#include "shell/Input.h"
+#include "input/ControlTexts.h"
+#include "input/Controller.h"
 #include "shell/OptionsScreen.h"
-#include "shell/PadDriver.h"
-#include "shell/Pads.h"
+#include "input/PadDriver.h"
+#include "input/Pads.h"
 #include "pad_fixture.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "PlanSearch.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
-#include "shell/Input.h"
 
 namespace {
 

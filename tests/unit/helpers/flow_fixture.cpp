@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "shell/Input.h"
 #include "StepRunner.h"
 
 LevelDirectory::LevelDirectory(int finishColumn) : dir("ransom-levels-")

@@ -9,9 +9,9 @@
 
 #include <initializer_list>
 
-#include "shell/Input.h"
+#include "input/Controller.h"
 #include "shell/OptionsScreen.h"
-#include "shell/Pads.h"
+#include "input/Pads.h"
 #include "StepRunner.h"
 #include "flow_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "shell_fixture.h"
 
-#include "shell/Input.h"
+#include "input/Controller.h"
 
 static void releaseAllKeys()
 {

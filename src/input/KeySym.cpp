@@ -1,4 +1,4 @@
-#include "shell/KeySym.h"
+#include "input/KeySym.h"
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/Input.h"
+#include "input/KeyNames.h"
 
 // The keys whose readable names are not X's.
 struct RenamedKey {

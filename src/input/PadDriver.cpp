@@ -1,4 +1,4 @@
-#include "shell/PadDriver.h"
+#include "input/PadDriver.h"
 
 #include <allegro.h>
 #include <fcntl.h>

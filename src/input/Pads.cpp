@@ -1,11 +1,11 @@
-#include "shell/Pads.h"
+#include "input/Pads.h"
 
 #include <allegro.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "shell/PadDriver.h"
+#include "input/PadDriver.h"
 
 // Only a game with a window looks for pads; the tests set joy[] themselves.
 static bool useDriver = false;
