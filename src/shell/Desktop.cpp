@@ -19,7 +19,7 @@
 #include "shell/Options.h"
 #include "shell/Present.h"
 #include "shell/ScreenMode.h"
-#include "shell/Replay.h"
+#include "shell/RaceGhost.h"
 #include "shell/Settings.h"
 #include "shell/WindowIdentity.h"
 #include "shell/main.h"

@@ -5,6 +5,9 @@
 #ifndef GAMESPEED_H
 #define GAMESPEED_H
 
+// Ticks of the 100 Hz clock in one logic step at the game's own speed.
+const int TICKS_PER_STEP = 3;
+
 // 100, 75 or 50.
 bool gameSpeedAllowed(int percent);
 int gameSpeed();

@@ -6,9 +6,10 @@
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
 #include "shell/Input.h"
-#include "shell/Replay.h"
+#include "shell/RaceGhost.h"
 #include "shell/Settings.h"
 #include "shell/main.h"
+#include "world/Page.h"
 #include "world/Palette.h"
 
 // ---------------------------------------------------------------------------
@@ -123,6 +124,7 @@ static int ghostOn()
 static void setGhost(int on)
 {
     setGhostShown(on != 0);
+    ghostSwitched();
 }
 
 static const SettingRow settingRows[] = {
@@ -342,9 +344,8 @@ static void drawRow(BITMAP* bmp, int r, int y)
 static void drawScreen(BITMAP* bmp)
 {
     rectfill(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, parchment());
-    rect(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, makecol(120, 80, 40));
-    textout_centre_ex(bmp, dataFont(FNT_HEADLINE), optionsText(TEXT_TITLE), 400, PANEL_TOP + 8,
-                      black(), -1);
+    rect(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, panelBrown());
+    drawCentred(bmp, dataFont(FNT_HEADLINE), PANEL_TOP + 8, black(), optionsText(TEXT_TITLE));
     for (int r = 0; r < ROWS; r++) {
         int gap = r >= FIRST_SETTING_ROW ? ROW_HEIGHT / 2 : 0;
         gap += r >= RESET_ROW ? ROW_HEIGHT / 2 : 0;
@@ -352,13 +353,10 @@ static void drawScreen(BITMAP* bmp)
     }
     int bottom = FIRST_ROW_Y + ROWS * ROW_HEIGHT + ROW_HEIGHT;
     if (waitingForKey)
-        textout_centre_ex(bmp, dataFont(FNT_SMALL), optionsText(TEXT_PRESS_A_KEY), 400, bottom,
-                          headlineRed(), -1);
+        drawCentred(bmp, dataFont(FNT_SMALL), bottom, headlineRed(), optionsText(TEXT_PRESS_A_KEY));
     else if (!message.empty())
-        textout_centre_ex(bmp, dataFont(FNT_SMALL), message.c_str(), 400, bottom,
-                          makecol(180, 60, 0), -1);
-    textout_centre_ex(bmp, dataFont(FNT_SMALL), optionsText(TEXT_HELP), 400, PANEL_BOTTOM - 26,
-                      noteGrey(), -1);
+        drawCentred(bmp, dataFont(FNT_SMALL), bottom, warningOrange(), message.c_str());
+    drawCentred(bmp, dataFont(FNT_SMALL), PANEL_BOTTOM - 26, noteGrey(), optionsText(TEXT_HELP));
 }
 
 // Where the menus leave room: under the main menu's last line, and below
@@ -386,5 +384,5 @@ void drawOptionsOverlay(BITMAP* bmp)
     else if (gameState == STATE_MENU)
         drawHint(bmp, 30, 580, false);
     else if (mayOpen())
-        drawHint(bmp, 400, 500, true);
+        drawHint(bmp, PAGE_CENTRE_X, 500, true);
 }

@@ -2,7 +2,7 @@
 #include <allegro.h>
 #include "shell/Desktop.h"
 #include "files/Records.h"
-#include "shell/Replay.h"
+#include "shell/RaceRecords.h"
 #include "shell/main.h"
 
 int main(int argc, char** argv)

@@ -17,7 +17,9 @@
 #include "shell/OptionsScreen.h"
 #include "shell/Present.h"
 #include "shell/RaceView.h"
-#include "shell/Replay.h"
+#include "shell/LevelChoice.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "shell/RetryKey.h"
 #include "shell/Snapshot.h"
 #include "files/TuneCheck.h"
@@ -309,8 +311,11 @@ void drawFrame()
 
 void logicStep()
 {
-    if (!optionsScreenWantsKey())
-        replayStep();
+    if (!optionsScreenWantsKey()) {
+        snapshotStep();
+        if (ghostKeyStep(actionPressedAnew(ACTION_GHOST), recordsInUse()))
+            ghostSwitched();
+    }
     if (optionsStep())
         return;
     if (gameState == STATE_MENU) {
@@ -322,7 +327,8 @@ void logicStep()
     } else {
         if (ingameMenu)
             ingameMenuLogic();
-        retryKeyStep();
+        if (retryKeyRequest(raceState(), actionPressedAnew(ACTION_RETRY)) == RETRY_RESTART)
+            restartLevel();
         logicLoop();
     }
 }
@@ -442,7 +448,7 @@ static void worldStep()
 {
     RaceWorld race;
     stepWorld(race);
-    replayAfterWorldStep();
+    recordsAfterWorldStep(raceState());
 }
 
 void logicLoop()
@@ -543,7 +549,7 @@ void gameStart()
     paused = false;
     ingameMenu = false;
     storyFrame = 0;
-    replayLevelStarted(mapFile);
+    recordsLevelStarted(mapFile, raceState());
 }
 
 // After the last level the won scene stays frozen under the victory screen.
@@ -603,6 +609,27 @@ const std::string& levelRefusal()
 bool levelUnderWay()
 {
     return gameState >= STATE_RACE && gameState <= STATE_LOST;
+}
+
+RaceState raceState()
+{
+    RaceState race;
+    race.gameState = gameState;
+    race.levelUnderWay = levelUnderWay();
+    race.ingameMenu = ingameMenu;
+    race.paused = paused;
+    race.countdown = countdown;
+    race.runSteps = runSteps();
+    race.level = curLevel;
+    race.levels = nLevels;
+    race.levelPicture = levelPicture;
+    race.menuEntry = selected;
+    race.finishX = curMap.retFinishPos();
+    race.pirateX = testActor.retPos().retXAsPos();
+    race.lepX = lep.retX();
+    race.lepSpeed = lep.retSpeed();
+    race.pirate = &testActor;
+    return race;
 }
 
 // ---------------------------------------------------------------------------
@@ -691,7 +718,7 @@ static void levelTexts()
 // What the game adds to the designed scene: drawn over the level and kept
 // out of the boxes of the designed texts, which are drawn over it; the race
 // view is kept out of the results' panel too.
-static void levelAdditions(int camX, int camY)
+static void levelAdditions(int camX)
 {
     static TextBoxes texts, results;
     texts.clear();
@@ -699,12 +726,12 @@ static void levelAdditions(int camX, int camY)
     levelTexts();
     measuredTexts = nullptr;
     results.clear();
-    noteRaceResults(&results);
+    noteRaceResults(&results, raceState());
     texts.keep(backgr);
     results.keep(backgr);
-    drawRaceView(backgr, camX, camY);
+    drawRaceView(backgr, raceState(), camX);
     results.putBack(backgr);
-    drawRaceResults(backgr);
+    drawRaceResults(backgr, raceState());
     texts.putBack(backgr);
 }
 
@@ -715,17 +742,17 @@ void graphicsLoop()
     clear_to_color(backgr, skyBlue());
     curMap.drawSun(backgr, camX, camY);
     lep.draw(backgr, camX, camY);
-    drawGhost(backgr, camX, camY);
+    drawGhost(backgr, raceState(), camX, camY);
     testActor.draw(backgr, camX, camY);
     curMap.draw(backgr, camX, camY);
-    levelAdditions(camX, camY);
+    levelAdditions(camX);
     levelTexts();
     pageFlipping();
 }
 
 void pageFlipping()
 {
-    beforeFrameShown(backgr);
+    beforeFrameShown(backgr, raceState());
     drawOptionsOverlay(backgr);
     if (videoPages)
         show_video_bitmap(backgr);
@@ -778,7 +805,7 @@ void menuGraphics()
     textLeft(FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
     textLeft(FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
     textLeft(FNT_SMALL, 650, 560, black(), phrases[PHRASE_CREDIT_AUTHOR]);
-    drawLevelChoice(backgr);
+    drawLevelChoice(backgr, raceState());
     pageFlipping();
 }
 
@@ -818,15 +845,18 @@ void startMusic()
 
 void menuLogic()
 {
-    menuLevelChoice();
+    levelChoiceStep(raceState(), actionPressedAnew(ACTION_LEFT), actionPressedAnew(ACTION_RIGHT));
     if (!menuKeyPressed(LATCH_MAIN_MENU))
         return;
     playDataSample(SND_CLICK);
     if (!actionHeld(ACTION_CONFIRM))
         return;
     if (selected == 0) {
-        if (startChosenLevel())
+        if (int level = levelPlayStarts(raceState())) {
+            if (startLevel(level))
+                startMusic();
             return;
+        }
         if (startLevel(1, STATE_STORY))
             startMusic();
     } else if (selected == 1) {

@@ -15,6 +15,7 @@
 #include "world/DataObjects.h"  // data, dataFont, dataBitmap, playDataSample
 #include "world/Map.h"
 #include "world/Phrases.h"      // the phrase tables and PhraseNumber
+#include "shell/RaceState.h"    // GameStateValue
 
 // Timing and pages.
 extern std::atomic<int> msec;
@@ -25,18 +26,6 @@ extern BITMAP* page[2];
 extern int curPage;
 extern BITMAP* backgr;
 extern int gameState;
-
-// The values of gameState.
-enum GameStateValue {
-    STATE_QUIT = -1,
-    STATE_MENU = 0,
-    STATE_RACE = 1,          // race under way
-    STATE_WON = 2,           // the pirate crossed the finish first
-    STATE_LEP_FINISHED = 3,  // the leprechaun is home; the pirate still runs
-    STATE_LOST = 4,          // the pirate crossed after the leprechaun
-    STATE_STORY = 5,
-    STATE_VICTORY = 6,       // the last level won
-};
 
 // Level flow and screens.
 extern int curLevel;
@@ -113,6 +102,9 @@ extern const char* levelPicture;
 const std::string& levelRefusal();
 // The music from its beginning, looping, where there is a MIDI driver.
 void startMusic();
+
+// The race as the units around it see it, filled from the globals above.
+RaceState raceState();
 
 // Camera: one step of the view's own scroll, the push and the fall catch.
 void scrollRight();

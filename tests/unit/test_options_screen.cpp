@@ -6,7 +6,9 @@
 #include "shell/Settings.h"
 #include "shell/Desktop.h"
 #include "shell/GameSpeed.h"
-#include "shell/Replay.h"
+#include "shell/LevelChoice.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "shell/Snapshot.h"
 #include "scratch_directory.h"
 #include "shell_fixture.h"
@@ -46,7 +48,7 @@ protected:
         const std::string saved = was ? was : "";
         setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
         BITMAP* frame = create_bitmap(800, 600);
-        beforeFrameShown(frame);
+        beforeFrameShown(frame, raceState());
         destroy_bitmap(frame);
         int taken = 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(pictures.path()))
