@@ -18,9 +18,11 @@
 #include "world/Map.h"
 #include "shell/Options.h"
 #include "shell/Present.h"
+#include "shell/QuitSignals.h"
 #include "shell/ScreenMode.h"
 #include "shell/RaceGhost.h"
 #include "shell/Settings.h"
+#include "shell/Volumes.h"
 #include "shell/WindowIdentity.h"
 #include "shell/main.h"
 
@@ -30,10 +32,10 @@
 // Allegro's X11 driver gives each new window the XPM this points at.
 extern "C" void* allegro_icon;
 
-// Set by Allegro's window thread or a signal handler, read by the main loop.
-static std::atomic<bool> quitAsked{false};
+// Set by Allegro's window thread, read by the main loop.
 static std::atomic<bool> focusLost{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// The player took the focus away since the last step.
+static bool lostThisStep = false;
 
 // What the player chose: the settings file as it is kept, and the command
 // line's choices that win over it for this run only.
@@ -50,25 +52,9 @@ static Options commandLine;
 static bool fullscreen = false;
 // The window's factor: 800 by 600 times this; 0 until the display is known.
 static int scale = 0;
-static bool silenced = false;
 // Logic steps left in which a lost focus comes from the game's own change of
 // screen mode (its old window going away), not from the player.
 static int switchingSteps = 0;
-
-void requestQuit()
-{
-    quitAsked = true;
-}
-
-bool takeQuitRequest()
-{
-    return quitAsked.exchange(false);
-}
-
-bool quitPending()
-{
-    return quitAsked;
-}
 
 // ---------------------------------------------------------------------------
 // Command line and settings
@@ -93,44 +79,6 @@ static void keepSettings()
     }
 }
 
-static void onSignal(int)
-{
-    requestQuit();
-}
-
-static const int quitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-
-// A session logging out, Ctrl+C, Ctrl+Backslash and a plain kill end the game as Quit
-// does. Allegro puts handlers of its own in place when it starts (they shut
-// the library down under the running game), so these go in again after it.
-static void catchQuitSignals()
-{
-    if (!settingsInUse)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : quitSignals)
-        sigaction(signal, &action, nullptr);
-}
-
-// Allegro's X11 system driver puts its handlers in place first thing in
-// allegro_init, before it opens the display (which a stalled X server makes
-// last), and they abort the game while the display is locked. Through it the
-// quit signals wait; they reach the game's own handlers once those are back.
-void initAllegroKeepingQuitSignals()
-{
-    sigset_t held, before;
-    sigemptyset(&held);
-    for (int signal : quitSignals)
-        sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, &before);
-    allegro_init();
-    catchQuitSignals();
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
-
 bool startFromCommandLine(int argc, char** argv, int* status)
 {
     commandLine = parseOptions(argc, argv);
@@ -151,7 +99,7 @@ bool startFromCommandLine(int argc, char** argv, int* status)
         break;
     }
     settingsInUse = true;
-    catchQuitSignals();
+    catchQuitSignalsFromNowOn();
     // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
     // game reports, instead of the kernel's signal killing it.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -170,7 +118,8 @@ static void loadKeptSettings()
     keptBefore = kept;
     fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
     scale = commandLine.scale == OPTION_UNSET ? kept.windowScale : commandLine.scale;
-    silenced = commandLine.mute;
+    startMuted(commandLine.mute);
+    setVolumes(kept.effectsVolume, kept.musicVolume);
     powerSaving = kept.powerSaving;
     startWithGhost(kept.ghost);
     setGameSpeed(commandLine.speed == OPTION_UNSET ? kept.gameSpeed : commandLine.speed);
@@ -359,28 +308,6 @@ bool inFullscreen()
 }
 
 // ---------------------------------------------------------------------------
-// Sound
-
-void applyVolumes()
-{
-    if (silenced)
-        set_volume(0, 0);
-    else
-        set_volume(kept.effectsVolume, kept.musicVolume);
-}
-
-void switchMute()
-{
-    silenced = !silenced;
-    applyVolumes();
-}
-
-bool muted()
-{
-    return silenced;
-}
-
-// ---------------------------------------------------------------------------
 // Choices at start and during play
 
 void applyStartChoices()
@@ -428,6 +355,18 @@ void chooseGameSpeed(int percent)
         return;
     kept.gameSpeed = percent;
     keepSettings();
+}
+
+bool powerSavingChosen()
+{
+    return powerSaving;
+}
+
+void choosePowerSaving(bool on)
+{
+    powerSaving = on;
+    kept.powerSaving = on;
+    keepChangedSettings();
 }
 
 Settings& keptSettings()
@@ -499,10 +438,12 @@ void desktopStep()
     }
     if (latchedPress(LATCH_MUTE, {ACTION_MUTE}))
         switchMute();
-    // As P would pause it; it stays paused until the player presses P.
-    bool lost = focusLost.exchange(false) && switchingSteps == 0;
+    lostThisStep = focusLost.exchange(false) && switchingSteps == 0;
     if (switchingSteps > 0)
         switchingSteps--;
-    if (lost && levelUnderWay() && !paused)
-        paused = true;
+}
+
+bool focusLostThisStep()
+{
+    return lostThisStep;
 }

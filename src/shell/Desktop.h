@@ -1,31 +1,17 @@
 // The game's manners on the desktop: the command line and the player's
-// settings, the window's identity and icon, quitting by the close button or
-// a signal, the switch to full screen, muting and pausing when the window
-// loses the focus.
+// settings, the window's identity and icon, the switch to full screen, muting
+// and pausing when the window loses the focus. Quitting by the close button
+// or a signal is QuitSignals'.
 #ifndef DESKTOP_H
 #define DESKTOP_H
-
-// Asks the main loop to end the game as Quit does; safe from any thread and
-// from a signal handler.
-void requestQuit();
-// True once after each request: the main loop takes it and quits.
-bool takeQuitRequest();
-// True while a request waits to be taken.
-bool quitPending();
 
 // Reads the command line and the settings file for this run. False when the
 // program ends here (help, version, a bad option), with the exit status.
 bool startFromCommandLine(int argc, char** argv, int* status);
 
-// allegro_init, with the game's handlers of the quit signals in place
-// before it and after it, and a quit signal sent meanwhile taken after it.
-void initAllegroKeepingQuitSignals();
-
 // Start-up: the window (or the full screen) with its manners; the result is
 // that of set_gfx_mode.
 int openGameWindow();
-// The settings' volumes, or silence when muted.
-void applyVolumes();
 // After the phrase tables are filled: the language chosen, and the level
 // picture of the command line started.
 void applyStartChoices();
@@ -34,12 +20,19 @@ void applyStartChoices();
 void languageSwitched();
 // The ghost was switched on or off: kept for the next run.
 void ghostSwitched();
+// Power saving chosen in the game: the main loop sleeps between steps, and
+// the choice is kept for the next run.
+bool powerSavingChosen();
+void choosePowerSaving(bool on);
 // A game speed chosen in the game (100, 75 or 50; gameSpeed() reads it):
 // from the next logic step on, and kept for the next run.
 void chooseGameSpeed(int percent);
 
 // Once per logic step, whatever the game state: F11, F10, M and the focus.
 void desktopStep();
+// The player took the focus from the window since the step before this
+// one's desktopStep: a level under way pauses, as P would pause it.
+bool focusLostThisStep();
 
 // Allegro's X11 driver reads the window's events, and sends what was drawn
 // to the X server, from a thread that wakes every 10 ms: a key waited up to
@@ -66,7 +59,5 @@ bool inFullscreen();
 // a window the display refuses.
 int windowScale();
 bool setWindowScale(int factor);
-void switchMute();
-bool muted();
 
 #endif

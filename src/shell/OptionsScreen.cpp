@@ -8,9 +8,11 @@
 #include "shell/Input.h"
 #include "shell/RaceGhost.h"
 #include "shell/Settings.h"
-#include "shell/main.h"
+#include "shell/Volumes.h"
+#include "world/DataObjects.h"
 #include "world/Page.h"
 #include "world/Palette.h"
+#include "world/Phrases.h"
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -70,6 +72,7 @@ static int musicVolume()
 static void setMusicVolume(int volume)
 {
     keptSettings().musicVolume = volume;
+    setVolumes(keptSettings().effectsVolume, volume);
     applyVolumes();
     keepChangedSettings();
 }
@@ -82,20 +85,19 @@ static int effectsVolume()
 static void setEffectsVolume(int volume)
 {
     keptSettings().effectsVolume = volume;
+    setVolumes(volume, keptSettings().musicVolume);
     applyVolumes();
     keepChangedSettings();
 }
 
 static int powerSavingOn()
 {
-    return powerSaving;
+    return powerSavingChosen();
 }
 
 static void setPowerSaving(int on)
 {
-    powerSaving = on;
-    keptSettings().powerSaving = on;
-    keepChangedSettings();
+    choosePowerSaving(on != 0);
 }
 
 static int fullscreenOn()
@@ -173,10 +175,10 @@ void closeOptionsScreen()
     setAllLatches();
 }
 
-static bool mayOpen()
+static bool mayOpen(const RaceState& race)
 {
-    bool levelMenu = levelUnderWay() && ingameMenu;
-    return gameState == STATE_MENU || levelMenu;
+    bool levelMenu = race.levelUnderWay && race.ingameMenu;
+    return race.gameState == STATE_MENU || levelMenu;
 }
 
 static void keepBindings()
@@ -270,10 +272,10 @@ static void moveAround()
         choose();
 }
 
-bool optionsStep()
+bool optionsStep(const RaceState& race)
 {
     if (!screenOpen) {
-        if (!latchedPress(LATCH_OPTIONS, {ACTION_OPTIONS}) || !mayOpen())
+        if (!latchedPress(LATCH_OPTIONS, {ACTION_OPTIONS}) || !mayOpen(race))
             return false;
         screenOpen = true;
         row = 0;
@@ -377,12 +379,12 @@ static void drawHint(BITMAP* bmp, int x, int y, bool centred)
         textout_ex(bmp, small, line, x, y, noteGrey(), -1);
 }
 
-void drawOptionsOverlay(BITMAP* bmp)
+void drawOptionsOverlay(BITMAP* bmp, const RaceState& race)
 {
     if (screenOpen)
         drawScreen(bmp);
-    else if (gameState == STATE_MENU)
+    else if (race.gameState == STATE_MENU)
         drawHint(bmp, 30, 580, false);
-    else if (mayOpen())
+    else if (mayOpen(race))
         drawHint(bmp, PAGE_CENTRE_X, 500, true);
 }

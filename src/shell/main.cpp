@@ -9,6 +9,8 @@
 
 #include "files/DatafileCheck.h"
 #include "shell/Desktop.h"
+#include "shell/QuitSignals.h"
+#include "shell/Volumes.h"
 #include "shell/GameSpeed.h"
 #include "shell/Input.h"
 #include "shell/KeySym.h"
@@ -316,7 +318,7 @@ void logicStep()
         if (ghostKeyStep(actionPressedAnew(ACTION_GHOST), recordsInUse()))
             ghostSwitched();
     }
-    if (optionsStep())
+    if (optionsStep(raceState()))
         return;
     if (gameState == STATE_MENU) {
         menuLogic();
@@ -385,8 +387,12 @@ void mainLoop(int next, void (*afterStep)())
         }
         readWindowEvents();
         inputStep();
-        if (!optionsScreenOpen())
+        if (!optionsScreenOpen()) {
             desktopStep();
+            // It stays paused until the player presses P.
+            if (focusLostThisStep() && levelUnderWay() && !paused)
+                paused = true;
+        }
         logicStep();
         drawnSinceStep = false;
         logicSteps++;
@@ -753,7 +759,7 @@ void graphicsLoop()
 void pageFlipping()
 {
     beforeFrameShown(backgr, raceState());
-    drawOptionsOverlay(backgr);
+    drawOptionsOverlay(backgr, raceState());
     if (videoPages)
         show_video_bitmap(backgr);
     else

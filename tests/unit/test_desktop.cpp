@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "shell/Desktop.h"
+#include "shell/QuitSignals.h"
+#include "shell/Volumes.h"
 #include "shell/GameSpeed.h"
 #include "shell/Input.h"
 #include "helpers/SafeFile.h"

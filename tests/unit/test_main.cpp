@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/Desktop.h"
+#include "shell/QuitSignals.h"
 #include "shell/Input.h"
 #include "shell/RaceView.h"
 #include "shell/main.h"

@@ -220,7 +220,7 @@ TEST_F(OptionsScreenTest, AKeyWithoutANameIsRefused)
     EXPECT_EQ(bindingsText(ACTION_UP), "Up");
     EXPECT_FALSE(optionsScreenWantsKey());
     clear_to_color(backgr, 0);
-    drawOptionsOverlay(backgr);
+    drawOptionsOverlay(backgr, raceState());
     int message = 0;
     for (int y = 440; y < 560; y++)
         for (int x = 100; x < 700; x++)
@@ -302,14 +302,14 @@ TEST_F(OptionsScreenTest, TheKeyThatClosesItActsNowhereElse)
 TEST_F(OptionsScreenTest, TheMenusNameItsKeyAndTheScreenDrawsOverThem)
 {
     clear_to_color(backgr, 0);
-    drawOptionsOverlay(backgr);
+    drawOptionsOverlay(backgr, raceState());
     int hint = 0;
     for (int y = 575; y < 600; y++)
         for (int x = 30; x < 300; x++)
             hint += pixel(x, y) != 0;
     EXPECT_GT(hint, 20) << "the hint on the menu";
     tap({KEY_O});
-    drawOptionsOverlay(backgr);
+    drawOptionsOverlay(backgr, raceState());
     EXPECT_EQ(pixel(95, 35), makecol(240, 228, 190));
 }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "shell/Desktop.h"
+#include "shell/QuitSignals.h"
 #include "shell/Present.h"
 #include "bench.h"
 #include "bench_record.h"

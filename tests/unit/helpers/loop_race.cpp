@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "shell/Desktop.h"
+#include "shell/QuitSignals.h"
 #include "shell/GameSpeed.h"
 #include "shell/RaceView.h"
 
