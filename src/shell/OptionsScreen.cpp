@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "shell/GameSpeed.h"
 #include "shell/Input.h"
 #include "shell/RaceGhost.h"

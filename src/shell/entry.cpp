@@ -1,6 +1,7 @@
 // The program's entry: everything else lives in the core library.
 #include <allegro.h>
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "files/Records.h"
 #include "shell/RaceRecords.h"
 #include "shell/main.h"

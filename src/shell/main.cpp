@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "files/DatafileCheck.h"
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "shell/QuitSignals.h"
 #include "shell/Volumes.h"
 #include "shell/GameSpeed.h"

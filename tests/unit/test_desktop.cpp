@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "shell/QuitSignals.h"
 #include "shell/Volumes.h"
 #include "shell/GameSpeed.h"

@@ -4,7 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "shell/QuitSignals.h"
 #include "shell/GameSpeed.h"
 #include "shell/RaceView.h"

@@ -1,4 +1,4 @@
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
 
 #include <allegro.h>
 // Allegro's X11 driver: the window's name and class, and the icon hook.
@@ -6,22 +6,15 @@
 #include <X11/keysym.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "shell/GameSpeed.h"
 #include "shell/Input.h"
 #include "shell/KeySym.h"
-#include "files/LevelPicture.h"
-#include "world/Map.h"
-#include "shell/Options.h"
 #include "shell/Present.h"
 #include "shell/QuitSignals.h"
+#include "shell/SavedChoices.h"
 #include "shell/ScreenMode.h"
-#include "shell/RaceGhost.h"
-#include "shell/Settings.h"
 #include "shell/Volumes.h"
 #include "shell/WindowIdentity.h"
 #include "shell/main.h"
@@ -36,19 +29,6 @@ extern "C" void* allegro_icon;
 static std::atomic<bool> focusLost{false};
 // The player took the focus away since the last step.
 static bool lostThisStep = false;
-
-// What the player chose: the settings file as it is kept, and the command
-// line's choices that win over it for this run only.
-static bool settingsInUse = false;
-static Settings kept;
-// The settings as last loaded or saved, and the keys this run has changed:
-// only those are saved, so another game's changes to the file stay.
-static Settings keptBefore;
-static SettingChanges keysChanged;
-// The file's [controls] could not be used: once a binding changes, the
-// section is written whole.
-static bool controlsDamaged = false;
-static Options commandLine;
 static bool fullscreen = false;
 // The window's factor: 800 by 600 times this; 0 until the display is known.
 static int scale = 0;
@@ -56,79 +36,9 @@ static int scale = 0;
 // screen mode (its old window going away), not from the player.
 static int switchingSteps = 0;
 
-// ---------------------------------------------------------------------------
-// Command line and settings
-
 static void complain(const std::string& line)
 {
     std::fprintf(stderr, "ransomrun: %s\n", line.c_str());
-}
-
-static void keepSettings()
-{
-    static bool complained = false;
-    kept.controls = controlTexts();
-    SettingChanges changes = changedSettings(keptBefore, kept);
-    changes.wholeControls = controlsDamaged && !changes.controls.empty();
-    keysChanged.add(changes);
-    keptBefore = kept;
-    std::string problem;
-    if (!saveSettings(settingsPath(), kept, keysChanged, &problem) && !complained) {
-        complained = true;
-        complain("settings not saved to " + settingsPath() + ": " + problem);
-    }
-}
-
-bool startFromCommandLine(int argc, char** argv, int* status)
-{
-    commandLine = parseOptions(argc, argv);
-    *status = 0;
-    switch (commandLine.action) {
-    case OPTIONS_HELP:
-        std::fputs(usageText, stdout);
-        return false;
-    case OPTIONS_VERSION:
-        std::puts("ransomrun " PROJECT_VERSION);
-        return false;
-    case OPTIONS_BAD:
-        complain(commandLine.problem);
-        std::fputs(usageHint, stderr);
-        *status = 2;
-        return false;
-    case OPTIONS_PLAY:
-        break;
-    }
-    settingsInUse = true;
-    catchQuitSignalsFromNowOn();
-    // Past a file size limit (ulimit -f) a write fails with EFBIG, which the
-    // game reports, instead of the kernel's signal killing it.
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-}
-
-// Called once Allegro is up: its config routines need it.
-static void loadKeptSettings()
-{
-    std::string path = settingsPath();
-    std::string problem;
-    if (path.empty())
-        complain("no settings file: neither XDG_CONFIG_HOME nor HOME is set; the defaults are used");
-    else if (!loadSettings(path, &kept, &problem))
-        complain("settings file " + path + ": " + problem + "; the defaults are used");
-    keptBefore = kept;
-    fullscreen = commandLine.fullscreen == OPTION_UNSET ? kept.fullscreen : commandLine.fullscreen;
-    scale = commandLine.scale == OPTION_UNSET ? kept.windowScale : commandLine.scale;
-    startMuted(commandLine.mute);
-    setVolumes(kept.effectsVolume, kept.musicVolume);
-    powerSaving = kept.powerSaving;
-    startWithGhost(kept.ghost);
-    setGameSpeed(commandLine.speed == OPTION_UNSET ? kept.gameSpeed : commandLine.speed);
-    controlsDamaged = !applyControlTexts(kept.controls, &problem);
-    if (controlsDamaged)
-        complain("settings file " + path + ": " + problem + "; the default keys are used");
-    // The keys as they now stand: a save writes them only once they change.
-    kept.controls = controlTexts();
-    keptBefore.controls = kept.controls;
 }
 
 // ---------------------------------------------------------------------------
@@ -204,25 +114,14 @@ static void chooseScale()
         scale = displaySize(&w, &h) ? fittingWindowScale(w, h) : 1;
 }
 
-// The command line's level picture must read as a level with a finish line:
-// anything else is refused before a window opens, as a bad option is.
-static void refuseUnplayableLevel()
-{
-    if (!commandLine.level)
-        return;
-    const char* problem = levelPictureProblem(commandLine.level, Map::COLUMNS, Map::ROWS);
-    if (!*problem)
-        return;
-    complain(std::string("cannot read the level picture '") + commandLine.level + "': " + problem);
-    std::exit(2);
-}
-
 int openGameWindow()
 {
     catchQuitSignals();
     refuseUnplayableLevel();
-    if (settingsInUse)
-        loadKeptSettings();
+    if (loadSavedChoices()) {
+        fullscreen = startInFullscreen();
+        scale = startWindowScale();
+    }
     chooseScale();
     if (fullscreen) {
         if (enterFullscreen())
@@ -295,10 +194,7 @@ bool setWindowScale(int factor)
         remakePages();
         keepKeyboard();
     }
-    if (settingsInUse) {
-        kept.windowScale = factor;
-        keepSettings();
-    }
+    keepWindowScaleChoice(factor);
     return true;
 }
 
@@ -307,77 +203,12 @@ bool inFullscreen()
     return fullscreen;
 }
 
-// ---------------------------------------------------------------------------
-// Choices at start and during play
-
-void applyStartChoices()
-{
-    bool french = commandLine.french == OPTION_UNSET ? kept.french : commandLine.french;
-    if (french)
-        switchLanguage();
-    if (commandLine.level) {
-        levelPicture = commandLine.level;
-        startLevel(1);
-        startMusic();
-    }
-}
-
-void languageSwitched()
-{
-    if (!settingsInUse)
-        return;
-    kept.french = phrases == french;
-    keepSettings();
-}
-
 // Where the display's size is not known, every factor is offered.
 static int nextScale()
 {
     int w = PAGE_W * LARGEST_WINDOW_SCALE, h = PAGE_H * LARGEST_WINDOW_SCALE;
     displaySize(&w, &h);
     return nextWindowScale(scale, w, h);
-}
-
-void ghostSwitched()
-{
-    if (!settingsInUse)
-        return;
-    kept.ghost = ghostShown();
-    keepSettings();
-}
-
-void chooseGameSpeed(int percent)
-{
-    if (!gameSpeedAllowed(percent))
-        return;
-    setGameSpeed(percent);
-    if (!settingsInUse)
-        return;
-    kept.gameSpeed = percent;
-    keepSettings();
-}
-
-bool powerSavingChosen()
-{
-    return powerSaving;
-}
-
-void choosePowerSaving(bool on)
-{
-    powerSaving = on;
-    kept.powerSaving = on;
-    keepChangedSettings();
-}
-
-Settings& keptSettings()
-{
-    return kept;
-}
-
-void keepChangedSettings()
-{
-    if (settingsInUse)
-        keepSettings();
 }
 
 void readWindowEvents()
@@ -427,10 +258,8 @@ void desktopStep()
     bool f10StillHeld = stillHeldFromSwitch(ACTION_SCALE, watchingF10);
     if (latchedPress(LATCH_FULLSCREEN, {ACTION_FULLSCREEN}) && !f11StillHeld) {
         watchingF11 = true;
-        if (switchScreenMode(!fullscreen) && settingsInUse) {
-            kept.fullscreen = fullscreen;
-            keepSettings();
-        }
+        if (switchScreenMode(!fullscreen))
+            keepFullscreenChoice(fullscreen);
     }
     if (actionPressedAnew(ACTION_SCALE) && !f10StillHeld) {
         watchingF10 = true;
