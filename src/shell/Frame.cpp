@@ -1,6 +1,6 @@
 #include "shell/Frame.h"
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Present.h"
 #include "shell/RaceView.h"
@@ -34,8 +34,8 @@ void textLeft(const TextTarget& target, int fontIndex, int x, int y, int colour,
 
 void pageFlipping()
 {
-    beforeFrameShown(backgr);
-    drawOptionsOverlay(backgr);
+    beforeFrameShown(backgr, raceState());
+    drawOptionsOverlay(backgr, raceState());
     if (videoPages)
         show_video_bitmap(backgr);
     else

@@ -2,8 +2,6 @@
 #ifndef GAMESTATE_H
 #define GAMESTATE_H
 
-extern int gameState;
-
 // The values of gameState.
 enum GameStateValue {
     STATE_QUIT = -1,

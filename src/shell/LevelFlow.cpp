@@ -6,7 +6,7 @@
 #include "helpers/standards.h"
 #include "movement/WorldStep.h"
 #include "input/Controller.h"
-#include "shell/Replay.h"
+#include "shell/RaceRecords.h"
 #include "world/DataObjects.h"
 #include "world/Levels.h"
 
@@ -58,7 +58,7 @@ static void worldStep()
 {
     RaceWorld race;
     stepWorld(race);
-    replayAfterWorldStep();
+    recordsAfterWorldStep(raceState());
 }
 
 void logicLoop()
@@ -155,7 +155,7 @@ void gameStart()
     paused = false;
     ingameMenu = false;
     storyFrame = 0;
-    replayLevelStarted(mapFile);
+    recordsLevelStarted(mapFile, raceState());
 }
 
 // After the last level the won scene stays frozen under the victory screen.
@@ -225,4 +225,25 @@ void scrollRight()
         fallsCaught++;
     sx = view.x;
     scrollSpeed = view.speed;
+}
+
+RaceState raceState()
+{
+    RaceState race;
+    race.gameState = gameState;
+    race.levelUnderWay = levelUnderWay();
+    race.ingameMenu = ingameMenu;
+    race.paused = paused;
+    race.countdown = countdown;
+    race.runSteps = runSteps();
+    race.level = curLevel;
+    race.levels = nLevels;
+    race.levelPicture = levelPicture;
+    race.menuEntry = selected;
+    race.finishX = curMap.retFinishPos();
+    race.pirateX = testActor.retPos().retXAsPos();
+    race.lepX = lep.retX();
+    race.lepSpeed = lep.retSpeed();
+    race.pirate = &testActor;
+    return race;
 }

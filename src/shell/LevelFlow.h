@@ -11,7 +11,11 @@
 #include "characters/Lep.h"
 #include "movement/Camera.h"
 #include "shell/GameState.h"
+#include "shell/RaceState.h"
 #include "world/Map.h"
+
+// Which screen the game is on and where a race stands (GameStateValue).
+extern int gameState;
 
 extern int curLevel;
 extern int nLevels;
@@ -53,6 +57,12 @@ extern const char* levelPicture;
 // Why the level picture was refused at the last start of its level; empty
 // once a level starts.
 const std::string& levelRefusal();
+
+// The main menu's selected entry (MenuEntries.h), which the level choice reads.
+extern int selected;
+
+// The race as the units around it see it, filled from the globals above.
+RaceState raceState();
 
 // Camera: one step of the view's own scroll, the push and the fall catch.
 void scrollRight();

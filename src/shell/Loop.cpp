@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/Desktop.h"
+#include "shell/QuitSignals.h"
 #include "shell/GameSpeed.h"
 #include "shell/OptionsScreen.h"
 

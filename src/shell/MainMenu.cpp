@@ -1,11 +1,11 @@
 #include "shell/MainMenu.h"
 
-#include "shell/Desktop.h"
+#include "shell/SavedChoices.h"
 #include "shell/Frame.h"
 #include "shell/MenuList.h"
 #include "shell/Music.h"
 #include "shell/RaceView.h"
-#include "shell/Replay.h"
+#include "shell/LevelChoice.h"
 #include "shell/main.h"
 #include "world/DataObjects.h"
 #include "world/Phrases.h"
@@ -25,20 +25,23 @@ void drawMainMenu(BITMAP* page, const RaceSight& race)
     textLeft(texts, FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
     textLeft(texts, FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
     textLeft(texts, FNT_SMALL, 650, 560, black(), phrases[PHRASE_CREDIT_AUTHOR]);
-    drawLevelChoice(page);
+    drawLevelChoice(page, raceState());
 }
 
 void mainMenuStep(const StepActions& actions)
 {
-    menuLevelChoice();
+    levelChoiceStep(raceState(), actionPressedAnew(ACTION_LEFT), actionPressedAnew(ACTION_RIGHT));
     if (!menuKeyPressed(actions, LATCH_MAIN_MENU, &selected))
         return;
     playDataSample(SND_CLICK);
     if (!actions.held(ACTION_CONFIRM))
         return;
     if (selected == MENU_PLAY) {
-        if (startChosenLevel())
+        if (int level = levelPlayStarts(raceState())) {
+            if (startLevel(level))
+                startMusic();
             return;
+        }
         if (startLevel(1, STATE_STORY))
             startMusic();
     } else if (selected == MENU_LANGUAGE) {

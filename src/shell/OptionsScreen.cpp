@@ -3,15 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "shell/GameSpeed.h"
 #include "input/Controller.h"
 #include "input/KeyEvents.h"
 #include "input/KeyNames.h"
-#include "shell/Replay.h"
+#include "shell/RaceGhost.h"
 #include "shell/Settings.h"
-#include "shell/main.h"
+#include "shell/Volumes.h"
+#include "world/DataObjects.h"
+#include "world/Page.h"
 #include "world/Palette.h"
+#include "world/Phrases.h"
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -53,6 +57,7 @@ static int musicVolume()
 static void setMusicVolume(int volume)
 {
     keptSettings().musicVolume = volume;
+    setVolumes(keptSettings().effectsVolume, volume);
     applyVolumes();
     keepChangedSettings();
 }
@@ -65,20 +70,19 @@ static int effectsVolume()
 static void setEffectsVolume(int volume)
 {
     keptSettings().effectsVolume = volume;
+    setVolumes(volume, keptSettings().musicVolume);
     applyVolumes();
     keepChangedSettings();
 }
 
 static int powerSavingOn()
 {
-    return powerSaving;
+    return powerSavingChosen();
 }
 
 static void setPowerSaving(int on)
 {
-    powerSaving = on;
-    keptSettings().powerSaving = on;
-    keepChangedSettings();
+    choosePowerSaving(on != 0);
 }
 
 static int fullscreenOn()
@@ -107,6 +111,7 @@ static int ghostOn()
 static void setGhost(int on)
 {
     setGhostShown(on != 0);
+    ghostSwitched();
 }
 
 static const SettingRow settingRows[] = {
@@ -155,10 +160,10 @@ void closeOptionsScreen()
     setAllLatches();
 }
 
-static bool mayOpen()
+static bool mayOpen(const RaceState& race)
 {
-    bool levelMenu = levelUnderWay() && ingameMenu;
-    return gameState == STATE_MENU || levelMenu;
+    bool levelMenu = race.levelUnderWay && race.ingameMenu;
+    return race.gameState == STATE_MENU || levelMenu;
 }
 
 static void keepBindings()
@@ -252,10 +257,10 @@ static void moveAround()
         choose();
 }
 
-bool optionsStep()
+bool optionsStep(const RaceState& race)
 {
     if (!screenOpen) {
-        if (!latchedPress(LATCH_OPTIONS, {ACTION_OPTIONS}) || !mayOpen())
+        if (!latchedPress(LATCH_OPTIONS, {ACTION_OPTIONS}) || !mayOpen(race))
             return false;
         screenOpen = true;
         row = 0;
@@ -326,9 +331,8 @@ static void drawRow(BITMAP* bmp, int r, int y)
 static void drawScreen(BITMAP* bmp)
 {
     rectfill(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, parchment());
-    rect(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, makecol(120, 80, 40));
-    textout_centre_ex(bmp, dataFont(FNT_HEADLINE), optionsText(TEXT_TITLE), 400, PANEL_TOP + 8,
-                      black(), -1);
+    rect(bmp, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, panelBrown());
+    drawCentred(bmp, dataFont(FNT_HEADLINE), PANEL_TOP + 8, black(), optionsText(TEXT_TITLE));
     for (int r = 0; r < ROWS; r++) {
         int gap = r >= FIRST_SETTING_ROW ? ROW_HEIGHT / 2 : 0;
         gap += r >= RESET_ROW ? ROW_HEIGHT / 2 : 0;
@@ -336,13 +340,10 @@ static void drawScreen(BITMAP* bmp)
     }
     int bottom = FIRST_ROW_Y + ROWS * ROW_HEIGHT + ROW_HEIGHT;
     if (waitingForKey)
-        textout_centre_ex(bmp, dataFont(FNT_SMALL), optionsText(TEXT_PRESS_A_KEY), 400, bottom,
-                          headlineRed(), -1);
+        drawCentred(bmp, dataFont(FNT_SMALL), bottom, headlineRed(), optionsText(TEXT_PRESS_A_KEY));
     else if (!message.empty())
-        textout_centre_ex(bmp, dataFont(FNT_SMALL), message.c_str(), 400, bottom,
-                          makecol(180, 60, 0), -1);
-    textout_centre_ex(bmp, dataFont(FNT_SMALL), optionsText(TEXT_HELP), 400, PANEL_BOTTOM - 26,
-                      noteGrey(), -1);
+        drawCentred(bmp, dataFont(FNT_SMALL), bottom, warningOrange(), message.c_str());
+    drawCentred(bmp, dataFont(FNT_SMALL), PANEL_BOTTOM - 26, noteGrey(), optionsText(TEXT_HELP));
 }
 
 // Where the menus leave room: under the main menu's last line, and below
@@ -363,12 +364,12 @@ static void drawHint(BITMAP* bmp, int x, int y, bool centred)
         textout_ex(bmp, small, line, x, y, noteGrey(), -1);
 }
 
-void drawOptionsOverlay(BITMAP* bmp)
+void drawOptionsOverlay(BITMAP* bmp, const RaceState& race)
 {
     if (screenOpen)
         drawScreen(bmp);
-    else if (gameState == STATE_MENU)
+    else if (race.gameState == STATE_MENU)
         drawHint(bmp, 30, 580, false);
-    else if (mayOpen())
-        drawHint(bmp, 400, 500, true);
+    else if (mayOpen(race))
+        drawHint(bmp, PAGE_CENTRE_X, 500, true);
 }

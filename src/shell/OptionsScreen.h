@@ -8,6 +8,8 @@
 
 #include <allegro.h>
 
+#include "shell/RaceState.h"
+
 bool optionsScreenOpen();
 void closeOptionsScreen();
 
@@ -16,12 +18,13 @@ void closeOptionsScreen();
 bool optionsScreenWantsKey();
 
 // Once per logic step, before the game's own: opens the screen on its key
-// where it may open, and runs it while open. True when it took the step.
-bool optionsStep();
+// where it may open (the main menu, or the in-game menu of a level under
+// way), and runs it while open. True when it took the step.
+bool optionsStep(const RaceState& race);
 
 // Over every finished frame, just before it is shown: the screen when open,
 // else on the two menus the line that names its key.
-void drawOptionsOverlay(BITMAP* bmp);
+void drawOptionsOverlay(BITMAP* bmp, const RaceState& race);
 
 // A row of settings: its label in English and French, how its value is read
 // and set (the setter applies and saves it), its range and step, and whether

@@ -5,7 +5,8 @@
 #include "shell/Frame.h"
 #include "shell/IngameMenu.h"
 #include "shell/RaceView.h"
-#include "shell/Replay.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "shell/RetryKey.h"
 #include "shell/VictoryScreen.h"
 #include "shell/main.h"
@@ -60,18 +61,18 @@ static void levelTexts(const TextTarget& texts, const RaceSight& race)
 // What the game adds to the designed scene: drawn over the level and kept
 // out of the boxes of the designed texts, which are drawn over it; the race
 // view is kept out of the results' panel too.
-static void levelAdditions(BITMAP* page, const RaceSight& race, int camX, int camY)
+static void levelAdditions(BITMAP* page, const RaceSight& race, int camX)
 {
     static TextBoxes texts, results;
     texts.clear();
     levelTexts({page, &texts}, race);
     results.clear();
-    noteRaceResults(&results);
+    noteRaceResults(&results, raceState());
     texts.keep(page);
     results.keep(page);
-    drawRaceView(page, camX, camY);
+    drawRaceView(page, raceState(), camX);
     results.putBack(page);
-    drawRaceResults(page);
+    drawRaceResults(page, raceState());
     texts.putBack(page);
 }
 
@@ -82,10 +83,10 @@ void drawRace(BITMAP* page, const RaceSight& race)
     clear_to_color(page, skyBlue());
     race.level->drawSun(page, camX, camY);
     race.lep->draw(page, camX, camY);
-    drawGhost(page, camX, camY);
+    drawGhost(page, raceState(), camX, camY);
     race.pirate->draw(page, camX, camY);
     race.level->draw(page, camX, camY);
-    levelAdditions(page, race, camX, camY);
+    levelAdditions(page, race, camX);
     levelTexts({page, nullptr}, race);
 }
 
@@ -93,7 +94,8 @@ void raceStep(const StepActions& actions)
 {
     if (ingameMenu)
         ingameMenuStep(actions);
-    retryKeyStep();
+    if (retryKeyRequest(raceState(), actionPressedAnew(ACTION_RETRY)) == RETRY_RESTART)
+        restartLevel();
     logicLoop();
 }
 

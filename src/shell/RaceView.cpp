@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "shell/GameSpeed.h"
-#include "shell/main.h"
+#include "world/DataObjects.h"
 #include "world/Page.h"
+#include "world/Phrases.h"
 
 namespace {
 
@@ -108,32 +109,30 @@ void drawLevelRefusal(BITMAP* bmp, const char* why)
     drawShadowedNotice(bmp, font, PAGE_CENTRE_X, y, why);
 }
 
-void drawRaceView(BITMAP* bmp, int camX, int camY)
+void drawRaceView(BITMAP* bmp, const RaceState& race, int camX)
 {
-    (void)camY;
-    int finishX = curMap.retFinishPos();
-    if (finishX > 0) {
-        drawFinishFlag(bmp, finishX, camX);
-        if (levelUnderWay())
-            drawProgressStrip(bmp, finishX, testActor.retPos().retXAsPos(), lep.retX());
+    if (race.finishX > 0) {
+        drawFinishFlag(bmp, race.finishX, camX);
+        if (race.levelUnderWay)
+            drawProgressStrip(bmp, race.finishX, race.pirateX, race.lepX);
     }
-    if (!levelUnderWay())
+    if (!race.levelUnderWay)
         return;
     if (gameSpeed() != 100)
         gameSpeedLine(bmp);
-    if (countdown > 0) {
+    if (race.countdown > 0) {
         char text[40];
-        snprintf(text, sizeof text, caption(CAPTION_LEVEL), curLevel);
+        snprintf(text, sizeof text, caption(CAPTION_LEVEL), race.level);
         captionText(bmp, RaceViewPlace::LEVEL_Y, text);
     }
-    if (paused && !ingameMenu)
+    if (race.paused && !race.ingameMenu)
         captionText(bmp, RaceViewPlace::PAUSED_Y, caption(CAPTION_PAUSED));
     // The race is lost from the moment he is home; the menu hides it, as R
     // does not act under the menu.
-    if (gameState == STATE_LEP_FINISHED && !ingameMenu) {
+    if (race.gameState == STATE_LEP_FINISHED && !race.ingameMenu) {
         captionText(bmp, RaceViewPlace::LEP_HOME_Y, caption(CAPTION_LEP_HOME));
-        textprintf_centre_ex(bmp, dataFont(FNT_SMALL), 400, RaceViewPlace::RETRY_KEY_Y,
-                             black(), -1, "%s", caption(CAPTION_RETRY_KEY));
+        drawCentred(bmp, dataFont(FNT_SMALL), RaceViewPlace::RETRY_KEY_Y, black(),
+                    caption(CAPTION_RETRY_KEY));
     }
 }
 

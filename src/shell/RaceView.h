@@ -12,6 +12,8 @@
 
 #include <allegro.h>
 
+#include "shell/RaceState.h"
+
 // Caption numbers: a table of their own beside the phrase tables, in the
 // language the phrase tables are switched to.
 enum CaptionNumber {
@@ -54,8 +56,8 @@ void drawProgressStrip(BITMAP* bmp, int finishX, float pirateX, float lepX);
 // On the main menu: the level picture could not be read, and why.
 void drawLevelRefusal(BITMAP* bmp, const char* why);
 
-// All of it, for the current level scene.
-void drawRaceView(BITMAP* bmp, int camX, int camY);
+// All of it, for the race as it stands, the camera at camX.
+void drawRaceView(BITMAP* bmp, const RaceState& race, int camX);
 
 // The boxes of a page where the frame's designed texts go. Kept before the
 // additions are drawn and put back after them, they hold the designed

@@ -4,7 +4,12 @@
 #ifndef RETRYKEY_H
 #define RETRYKEY_H
 
-// Once per logic step of a level, before the level's own step.
-void retryKeyStep();
+#include "shell/RaceState.h"
+
+enum RetryRequest { RETRY_NOTHING, RETRY_RESTART };
+
+// Once per logic step of a level, before the level's own step: what R,
+// pressed anew in this step or not, asks of the race as it stands.
+RetryRequest retryKeyRequest(const RaceState& race, bool pressedAnew);
 
 #endif

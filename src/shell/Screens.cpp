@@ -4,7 +4,10 @@
 #include "shell/OptionsScreen.h"
 #include "shell/Frame.h"
 #include "shell/RaceScreen.h"
-#include "shell/Replay.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
+#include "shell/SavedChoices.h"
+#include "shell/Snapshot.h"
 #include "shell/StoryScreen.h"
 #include "shell/VictoryScreen.h"
 #include "shell/main.h"
@@ -55,9 +58,12 @@ void drawFrame()
 // key; the Options screen, while open, takes the step from the screen under it.
 void logicStep()
 {
-    if (!optionsScreenWantsKey())
-        replayStep();
-    if (optionsStep())
+    if (!optionsScreenWantsKey()) {
+        snapshotStep();
+        if (ghostKeyStep(actionPressedAnew(ACTION_GHOST), recordsInUse()))
+            ghostSwitched();
+    }
+    if (optionsStep(raceState()))
         return;
     screenFor(gameState).step(playerActions());
 }

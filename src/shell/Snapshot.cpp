@@ -11,8 +11,9 @@
 #include "shell/Settings.h"
 #include "files/Records.h"
 #include "helpers/SafeFile.h"
-#include "shell/main.h"
+#include "world/DataObjects.h"
 #include "world/Page.h"
+#include "world/Phrases.h"
 #include "helpers/pngout.h"
 
 namespace {
@@ -42,17 +43,17 @@ bool isDirectory(const std::string& path)
 }
 
 // What the screen shows, for the picture's name.
-std::string placeOnScreen()
+std::string placeOnScreen(const RaceState& race)
 {
-    if (gameState == STATE_MENU)
+    if (race.gameState == STATE_MENU)
         return "menu";
-    if (gameState == STATE_STORY)
+    if (race.gameState == STATE_STORY)
         return "story";
-    if (gameState == STATE_VICTORY)
+    if (race.gameState == STATE_VICTORY)
         return "victory";
-    if (levelPicture)
+    if (race.levelPicture)
         return "picture";
-    return "level" + std::to_string(curLevel);
+    return "level" + std::to_string(race.level);
 }
 
 std::string baseName(const std::string& path)
@@ -102,13 +103,13 @@ std::string userPicturesDirectory()
     return picturesDirectory(std::getenv("XDG_PICTURES_DIR"), text, home ? home : "");
 }
 
-void takePicture(BITMAP* frame)
+void takePicture(BITMAP* frame, const RaceState& race)
 {
     std::time_t now = std::time(nullptr);
     std::tm local = *std::localtime(&now);
     std::string pictures = userPicturesDirectory();
     std::string dir = snapshotDirectory(pictures.empty() ? nullptr : pictures.c_str(), gameDataDirectory());
-    std::string path = dir.empty() ? "" : saveSnapshot(frame, dir, snapshotName(local, placeOnScreen()));
+    std::string path = dir.empty() ? "" : saveSnapshot(frame, dir, snapshotName(local, placeOnScreen(race)));
     char text[300];
     if (path.empty()) {
         std::fprintf(stderr, "ransomrun: the screenshot could not be written to %s\n",
@@ -191,11 +192,11 @@ void showNotice(const std::string& text)
     noticeLeft = noticeSteps;
 }
 
-void beforeFrameShown(BITMAP* frame)
+void beforeFrameShown(BITMAP* frame, const RaceState& race)
 {
     if (pictureAsked) {
         pictureAsked = false;
-        takePicture(frame);
+        takePicture(frame, race);
     }
     if (noticeLeft <= 0)
         return;

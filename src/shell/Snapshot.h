@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "shell/RaceState.h"
+
 // Where pictures go: picturesDir/Ransom Run when picturesDir names an
 // existing directory, else dataDir. Empty when neither is known.
 std::string snapshotDirectory(const char* picturesDir, const std::string& dataDir);
@@ -38,7 +40,7 @@ void snapshotStep();
 void showNotice(const std::string& text);
 
 // Called with each finished frame just before it is shown: takes the
-// picture asked for, then draws the notice on show.
-void beforeFrameShown(BITMAP* frame);
+// picture asked for (named by what race shows), then draws the notice on show.
+void beforeFrameShown(BITMAP* frame, const RaceState& race);
 
 #endif

@@ -1,8 +1,9 @@
 // The program's entry: everything else lives in the core library.
 #include <allegro.h>
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "files/Records.h"
-#include "shell/Replay.h"
+#include "shell/RaceRecords.h"
 #include "shell/main.h"
 
 int main(int argc, char** argv)

@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "files/DatafileCheck.h"
-#include "shell/Desktop.h"
 #include "shell/Frame.h"
+#include "shell/GameWindow.h"
+#include "shell/QuitSignals.h"
+#include "shell/SavedChoices.h"
+#include "shell/Volumes.h"
 #include "shell/GameSpeed.h"
 #include "input/Controller.h"
 #include "input/KeySym.h"
@@ -17,7 +20,9 @@
 #include "shell/OptionsScreen.h"
 #include "shell/Present.h"
 #include "shell/RaceView.h"
-#include "shell/Replay.h"
+#include "shell/LevelChoice.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "shell/Screens.h"
 #include "shell/RetryKey.h"
 #include "shell/Snapshot.h"
@@ -297,9 +302,18 @@ void mainLoop(int next, void (*afterStep)())
     }
 }
 
+// The desktop's keys and the focus: a lost focus pauses a level, as P would,
+// and it stays paused until the player presses P.
+static void desktopPass()
+{
+    desktopStep();
+    if (focusLostThisStep() && levelUnderWay() && !paused)
+        paused = true;
+}
+
 PassParts gamePassParts()
 {
-    return {drawFrame, readWindowEvents, inputStep, desktopStep, logicStep};
+    return {drawFrame, readWindowEvents, inputStep, desktopPass, logicStep};
 }
 
 int gameMain()

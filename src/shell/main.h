@@ -13,16 +13,13 @@
 
 #include "world/DataObjects.h"  // data, dataFont, dataBitmap, playDataSample
 #include "world/Phrases.h"      // the phrase tables and PhraseNumber
-#include "shell/GameState.h"
 #include "shell/LevelFlow.h"
+#include "shell/RaceState.h"
 
 // Pages (the clock is shell/Loop).
 extern BITMAP* page[2];
 extern int curPage;
 extern BITMAP* backgr;
-
-// Screens.
-extern int selected;
 
 // Start-up, loop and shutdown.
 int gameMain();

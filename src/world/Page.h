@@ -20,6 +20,12 @@ inline void drawShadowedHeadline(BITMAP* bmp, FONT* font, int x, int y, const ch
     textout_centre_ex(bmp, font, text, x + 1, y + 1, headlineRed(), -1);
 }
 
+// A line centred on the page, as the results and the Options screen write them.
+inline void drawCentred(BITMAP* bmp, FONT* font, int y, int colour, const char* text)
+{
+    textout_centre_ex(bmp, font, text, PAGE_CENTRE_X, y, colour, -1);
+}
+
 // A notice laid over a finished frame: its grey shadow one pixel down and
 // right, under the red text.
 inline void drawShadowedNotice(BITMAP* bmp, FONT* font, int x, int y, const char* text)

@@ -29,5 +29,9 @@ inline int flagInk() { return makecol(0x1a, 0x1a, 0x2a); }
 inline int leprechaunGreen() { return makecol(30, 150, 40); }
 // The Options screen's help line and notes.
 inline int noteGrey() { return makecol(60, 60, 60); }
+// The Options screen's frame.
+inline int panelBrown() { return makecol(120, 80, 40); }
+// The Options screen's word on a key it cannot take.
+inline int warningOrange() { return makecol(180, 60, 0); }
 
 #endif

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
+#include "shell/QuitSignals.h"
+#include "shell/Volumes.h"
 #include "shell/GameSpeed.h"
 #include "input/ControlTexts.h"
 #include "input/Controller.h"

@@ -18,9 +18,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "shell/Desktop.h"
 #include "input/Controller.h"
+#include "shell/GameWindow.h"
 #include "shell/Loop.h"
+#include "shell/QuitSignals.h"
+#include "shell/SavedChoices.h"
 #include "shell/RaceView.h"
 #include "shell/IngameMenu.h"
 #include "shell/MainMenu.h"

@@ -6,9 +6,12 @@
 #include "input/KeyNames.h"
 #include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "shell/GameSpeed.h"
-#include "shell/Replay.h"
+#include "shell/LevelChoice.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "shell/Snapshot.h"
 #include "scratch_directory.h"
 #include "shell_fixture.h"
@@ -48,7 +51,7 @@ protected:
         const std::string saved = was ? was : "";
         setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
         BITMAP* frame = create_bitmap(800, 600);
-        beforeFrameShown(frame);
+        beforeFrameShown(frame, raceState());
         destroy_bitmap(frame);
         int taken = 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(pictures.path()))
@@ -220,7 +223,7 @@ TEST_F(OptionsScreenTest, AKeyWithoutANameIsRefused)
     EXPECT_EQ(bindingsText(ACTION_UP), "Up");
     EXPECT_FALSE(optionsScreenWantsKey());
     clear_to_color(backgr, 0);
-    drawOptionsOverlay(backgr);
+    drawOptionsOverlay(backgr, raceState());
     int message = 0;
     for (int y = 440; y < 560; y++)
         for (int x = 100; x < 700; x++)
@@ -302,14 +305,14 @@ TEST_F(OptionsScreenTest, TheKeyThatClosesItActsNowhereElse)
 TEST_F(OptionsScreenTest, TheMenusNameItsKeyAndTheScreenDrawsOverThem)
 {
     clear_to_color(backgr, 0);
-    drawOptionsOverlay(backgr);
+    drawOptionsOverlay(backgr, raceState());
     int hint = 0;
     for (int y = 575; y < 600; y++)
         for (int x = 30; x < 300; x++)
             hint += pixel(x, y) != 0;
     EXPECT_GT(hint, 20) << "the hint on the menu";
     tap({KEY_O});
-    drawOptionsOverlay(backgr);
+    drawOptionsOverlay(backgr, raceState());
     EXPECT_EQ(pixel(95, 35), makecol(240, 228, 190));
 }
 

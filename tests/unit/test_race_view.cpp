@@ -9,7 +9,9 @@
 #include "shell/GameSpeed.h"
 #include "shell/RaceScreen.h"
 #include "shell/RaceView.h"
-#include "shell/Replay.h"
+#include "shell/LevelChoice.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "flow_fixture.h"
 #include "game_data.h"
 
@@ -136,7 +138,7 @@ TEST_F(RaceViewTest, NothingIsAddedOverTheHeadsUpLineOrTheItemDisplay)
 TEST_F(RaceViewTest, TheFlagStaysOutOfTheDesignedTextsAndTheResults)
 {
     useRecordsInMemory();
-    replayLevelStarted(nullptr);  // filed as the game's level 1, so the results show
+    recordsLevelStarted(nullptr, raceState());  // filed as the game's level 1, so the results show
     for (int step = 0; step < 2000 && gameState != STATE_WON; step++)
         stepWith({KEY_RIGHT});
     ASSERT_EQ(gameState, STATE_WON);
@@ -338,7 +340,7 @@ TEST_F(RaceViewTest, DrawingTheAdditionsLeavesTheRandomSequenceAlone)
     countdown = 100;
     paused = true;
     sx = 2600;
-    drawRaceView(backgr, 2600, 0);
+    drawRaceView(backgr, raceState(), 2600);
     EXPECT_EQ(std::rand(), expected);
 }
 

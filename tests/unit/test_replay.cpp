@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/LevelChoice.h"
 #include "shell/MainMenu.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "shell/RaceScreen.h"
-#include "shell/Replay.h"
 #include "helpers/SafeFile.h"
 #include "shell/Settings.h"
 #include "StepRunner.h"
@@ -41,6 +43,7 @@ protected:
     {
         FlowTest::SetUp();
         useRecordsInMemory();
+        resetLevelChoice();
         curLevel = 1;
         gameStart();
         gameState = STATE_RACE;
@@ -197,18 +200,18 @@ TEST_F(ReplayFlow, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughThe
 {
     backToMenu();
     pressFor(menuLogic, {KEY_RIGHT});
-    EXPECT_EQ(chosenStartLevel(), 1) << "only the first level is reached";
+    EXPECT_EQ(chosenStartLevel(raceState()), 1) << "only the first level is reached";
 
     gameState = STATE_RACE;
     runToEnd(true);  // level 1 won: level 2 reached
     backToMenu();
     pressFor(menuLogic, {KEY_DOWN});
     pressFor(menuLogic, {KEY_RIGHT});
-    EXPECT_EQ(chosenStartLevel(), 1) << "Left and Right choose only on Play";
+    EXPECT_EQ(chosenStartLevel(raceState()), 1) << "Left and Right choose only on Play";
     pressFor(menuLogic, {KEY_UP});
     pressFor(menuLogic, {KEY_RIGHT});
     pressFor(menuLogic, {KEY_RIGHT});
-    EXPECT_EQ(chosenStartLevel(), 2) << "no further than the level reached";
+    EXPECT_EQ(chosenStartLevel(raceState()), 2) << "no further than the level reached";
     pressFor(menuLogic, {KEY_ENTER});
     EXPECT_EQ(gameState, STATE_RACE) << "no story";
     EXPECT_EQ(curLevel, 2);
@@ -216,7 +219,7 @@ TEST_F(ReplayFlow, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughThe
 
     backToMenu();
     pressFor(menuLogic, {KEY_LEFT});
-    EXPECT_EQ(chosenStartLevel(), 1);
+    EXPECT_EQ(chosenStartLevel(raceState()), 1);
     pressFor(menuLogic, {KEY_ENTER});
     EXPECT_EQ(gameState, STATE_STORY) << "the first level goes through the story";
     EXPECT_EQ(curLevel, 1);

@@ -3,6 +3,8 @@
 // him, as SPACE does there. Over the fixture's flat level, where standing
 // still lets the leprechaun finish first.
 #include "flow_fixture.h"
+#include "shell/RaceState.h"
+#include "shell/RetryKey.h"
 
 namespace {
 
@@ -131,4 +133,30 @@ TEST_F(RetryKeyTest, RHeldSinceBeforeTheFinishMustBePressedAnew)
     stepWith({});
     stepWith({KEY_R});
     EXPECT_TRUE(restarted()) << "pressed anew";
+}
+
+// The key itself writes nothing: handed the race as the shell sees it and
+// whether R was pressed anew, it asks for a restart or for nothing.
+TEST(RetryKey, AsksForARestartOnlyInALostRaceOutsideTheMenu)
+{
+    struct Case { const char* name; int state; bool menu; bool pressed; RetryRequest wanted; };
+    const Case cases[] = {
+        {"main menu", STATE_MENU, false, true, RETRY_NOTHING},
+        {"story", STATE_STORY, false, true, RETRY_NOTHING},
+        {"race under way", STATE_RACE, false, true, RETRY_NOTHING},
+        {"won", STATE_WON, false, true, RETRY_NOTHING},
+        {"victory", STATE_VICTORY, false, true, RETRY_NOTHING},
+        {"leprechaun home", STATE_LEP_FINISHED, false, true, RETRY_RESTART},
+        {"leprechaun home, menu up", STATE_LEP_FINISHED, true, true, RETRY_NOTHING},
+        {"lost", STATE_LOST, false, true, RETRY_RESTART},
+        {"lost, menu up", STATE_LOST, true, true, RETRY_RESTART},
+        {"lost, R not pressed anew", STATE_LOST, false, false, RETRY_NOTHING},
+    };
+    for (const Case& c : cases) {
+        RaceState race;
+        race.gameState = c.state;
+        race.ingameMenu = c.menu;
+        race.levelUnderWay = c.state >= STATE_RACE && c.state <= STATE_LOST;
+        EXPECT_EQ(retryKeyRequest(race, c.pressed), c.wanted) << c.name;
+    }
 }

@@ -11,7 +11,8 @@
 #include <set>
 #include <string>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
 #include "shell/GameSpeed.h"
 #include "shell/Settings.h"
 #include "game_child.h"

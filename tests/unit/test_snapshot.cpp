@@ -178,7 +178,7 @@ TEST_F(SnapshotShell, F12KeepsTheFrameAndTheNoticeShowsOnlyOnScreen)
     pressFor(snapshotStep, {KEY_F12});
     int blue = makecol(0, 0, 250);
     clear_to_color(backgr, blue);
-    beforeFrameShown(backgr);
+    beforeFrameShown(backgr, raceState());
     int red = 0;
     for (int y = 60; y < 100; y++)
         for (int x = 0; x < 800; x++)
@@ -208,6 +208,6 @@ TEST_F(SnapshotShell, F12KeepsTheFrameAndTheNoticeShowsOnlyOnScreen)
     for (int i = 0; i < 40; i++)
         snapshotStep();
     clear_to_color(backgr, blue);
-    beforeFrameShown(backgr);
+    beforeFrameShown(backgr, raceState());
     EXPECT_EQ(getpixel(backgr, 400, 75), blue);
 }

@@ -30,7 +30,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
+#include "shell/QuitSignals.h"
 #include "shell/Present.h"
 #include "bench.h"
 #include "bench_record.h"

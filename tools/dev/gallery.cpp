@@ -17,7 +17,9 @@
 
 #include "Bot.h"
 #include "Race.h"
-#include "shell/Replay.h"
+#include "shell/LevelChoice.h"
+#include "shell/RaceGhost.h"
+#include "shell/RaceRecords.h"
 #include "StepRunner.h"
 #include "shell/main.h"
 #include "helpers/pngout.h"

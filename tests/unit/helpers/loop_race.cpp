@@ -4,7 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/Desktop.h"
+#include "shell/GameWindow.h"
+#include "shell/SavedChoices.h"
+#include "shell/QuitSignals.h"
 #include "shell/GameSpeed.h"
 #include "shell/Loop.h"
 #include "shell/RaceView.h"

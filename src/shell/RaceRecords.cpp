@@ -1,20 +1,16 @@
-#include "shell/Replay.h"
+#include "shell/RaceRecords.h"
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 
-#include "shell/Desktop.h"
-#include "shell/GameSpeed.h"
-#include "characters/Ghost.h"
-#include "input/Controller.h"
-#include "shell/RaceView.h"
 #include "helpers/SafeFile.h"
-#include "shell/Snapshot.h"
-#include "shell/MenuEntries.h"
-#include "shell/Music.h"
-#include "shell/main.h"
+#include "shell/GameSpeed.h"
+#include "shell/RaceGhost.h"
+#include "world/DataObjects.h"
+#include "world/Page.h"
 #include "world/Palette.h"
+#include "world/Phrases.h"
 
 namespace {
 
@@ -29,14 +25,12 @@ enum StoreKind { STORE_NONE, STORE_MEMORY, STORE_FILE };
 enum ResultShown { RESULT_NONE, RESULT_WON, RESULT_LOST };
 
 // Texts of their own, beside the phrase tables, in the language switched to.
-enum ReplayText {
+enum ResultText {
     TEXT_TIME,
     TEXT_MARGIN,
     TEXT_NEW_RECORD,
     TEXT_BEST_TIME,
     TEXT_NO_BEST_TIME,
-    TEXT_GHOST_ON,
-    TEXT_GHOST_OFF,
     TEXTS,
 };
 const char* const textTable[TEXTS][2] = {
@@ -45,8 +39,6 @@ const char* const textTable[TEXTS][2] = {
     {"New record!", "Nouveau record!"},
     {"Best time: %s", "Meilleur temps: %s"},
     {"No best time yet", "Pas encore de meilleur temps"},
-    {"Ghost on", "Fantome visible"},
-    {"Ghost off", "Fantome cache"},
 };
 
 // Where the results go: under "Hit Space", above "Paused" and the strip.
@@ -61,12 +53,6 @@ bool loaded = false;
 RecordBook book;
 std::map<std::string, std::string> memoryGhosts;  // file name to bytes
 
-bool ghostOn = true;
-GhostRun ghost;     // the best run when the level started
-GhostRun run;       // the run under way, up to the pirate's crossing
-// Never destroyed, as the animations' frames are not: they outlive Allegro.
-GhostFrames& ghostFrames = *new GhostFrames;
-
 std::string levelKey;
 uint64_t levelHash = 0;
 int worldSteps = 0;     // since the go, the steps after the crossing too
@@ -76,8 +62,6 @@ ResultShown result = RESULT_NONE;
 int resultTime = 0;
 int resultMargin = 0;
 bool resultRecord = false;
-
-int chosenLevel = 1;
 
 const char* text(int number)
 {
@@ -126,7 +110,7 @@ void saveBook(bool withGhost)
         ghostFile.speed = recordSpeed();
         ghostFile.timeSteps = resultTime;
         ghostFile.path = ghostPath();
-        ghostFile.bytes = run.toBytes(levelHash, recordSpeed());
+        ghostFile.bytes = recordedRun().toBytes(levelHash, recordSpeed());
     }
     std::string problem, damage;
     if (!saveRecords(recordsPath(), &book, &problem, &damage, withGhost ? &ghostFile : nullptr))
@@ -139,6 +123,7 @@ void saveBook(bool withGhost)
 
 void loadGhost()
 {
+    GhostRun& ghost = bestRunToFill();
     ghost.init();
     std::string bytes, problem;
     if (store == STORE_MEMORY) {
@@ -166,15 +151,15 @@ void loadGhost()
 void keepGhostInMemory()
 {
     if (store == STORE_MEMORY)
-        memoryGhosts[ghostName()] = run.toBytes(levelHash, recordSpeed());
+        memoryGhosts[ghostName()] = recordedRun().toBytes(levelHash, recordSpeed());
 }
 
 // The leprechaun's steps still to run when the pirate crosses, at his mean
 // pace: his base speed plus the mean of his random extra.
-int marginSteps()
+int marginSteps(const RaceState& race)
 {
-    float speed = lep.retSpeed();
-    float left = float(curMap.retFinishPos()) - lep.retX();
+    float speed = race.lepSpeed;
+    float left = float(race.finishX) - race.lepX;
     if (speed <= 0 || left <= 0)
         return 0;
     int n = int(speed / 1.2);
@@ -182,10 +167,10 @@ int marginSteps()
     return int(std::ceil(left / pace));
 }
 
-void levelWon()
+void levelWon(const RaceState& race)
 {
     resultTime = worldSteps;
-    resultMargin = marginSteps();
+    resultMargin = marginSteps(race);
     result = RESULT_WON;
     resultRecord = false;
     // A level picture that could not be read whole has no records.
@@ -193,8 +178,8 @@ void levelWon()
         return;
     RecordVerdict verdict = book.offer(levelKey, recordSpeed(), resultTime, resultMargin);
     int reached = book.retReached();
-    if (!levelPicture)
-        book.setReached(reachedAfterWin(curLevel, reached, nLevels));
+    if (!race.levelPicture)
+        book.setReached(reachedAfterWin(race.level, reached, race.levels));
     if (verdict.newTime || verdict.newMargin || book.retReached() != reached)
         saveBook(verdict.newTime);
     // Another copy of the game may have saved a better run meanwhile.
@@ -208,18 +193,18 @@ void levelWon()
 
 void centred(BITMAP* bmp, int fontIndex, int y, int colour, const char* line)
 {
-    textprintf_centre_ex(bmp, dataFont(fontIndex), 400, y, colour, -1, "%s", line);
+    drawCentred(bmp, dataFont(fontIndex), y, colour, line);
 }
 
 // The results' panel ends lower with a record; 0 when no results are shown:
 // they are hidden under the in-game menu, whose entries would land on them.
-int resultsPanelBottom()
+int resultsPanelBottom(const RaceState& race)
 {
-    if (store == STORE_NONE || ingameMenu)
+    if (store == STORE_NONE || race.ingameMenu)
         return 0;
-    if (result == RESULT_WON && gameState == STATE_WON)
+    if (result == RESULT_WON && race.gameState == STATE_WON)
         return resultRecord ? resultsBottom : resultsTop + 50;
-    if (result == RESULT_LOST && gameState == STATE_LOST)
+    if (result == RESULT_LOST && race.gameState == STATE_LOST)
         return resultsTop + 28;
     return 0;
 }
@@ -232,10 +217,10 @@ void panel(BITMAP* bmp, int top, int bottom)
     solid_mode();
 }
 
-void drawWonResults(BITMAP* bmp)
+void drawWonResults(BITMAP* bmp, int bottom)
 {
     char line[120];
-    panel(bmp, resultsTop, resultsPanelBottom());
+    panel(bmp, resultsTop, bottom);
     std::snprintf(line, sizeof line, text(TEXT_TIME), stepsAsSeconds(resultTime).c_str());
     centred(bmp, FNT_SMALL, resultsTop + 6, black(), line);
     std::snprintf(line, sizeof line, text(TEXT_MARGIN), stepsAsSeconds(resultMargin).c_str());
@@ -246,7 +231,7 @@ void drawWonResults(BITMAP* bmp)
     centred(bmp, FNT_HEADLINE, resultsTop + 47, headlineRed(), text(TEXT_NEW_RECORD));
 }
 
-void drawLostResults(BITMAP* bmp)
+void drawLostResults(BITMAP* bmp, int bottom)
 {
     char line[120];
     int best = book.find(levelKey, recordSpeed()).timeSteps;
@@ -254,7 +239,7 @@ void drawLostResults(BITMAP* bmp)
         std::snprintf(line, sizeof line, text(TEXT_BEST_TIME), stepsAsSeconds(best).c_str());
     else
         std::snprintf(line, sizeof line, "%s", text(TEXT_NO_BEST_TIME));
-    panel(bmp, resultsTop, resultsPanelBottom());
+    panel(bmp, resultsTop, bottom);
     centred(bmp, FNT_SMALL, resultsTop + 6, black(), line);
 }
 
@@ -271,6 +256,7 @@ void useRecordsFile(const std::string& directory)
     storeDirectory = directory;
     loaded = false;
     book = RecordBook();
+    useGhost(true);
 }
 
 void useRecordsInMemory()
@@ -279,8 +265,8 @@ void useRecordsInMemory()
     loaded = true;
     book = RecordBook();
     memoryGhosts.clear();
-    ghost.init();
-    chosenLevel = 1;
+    bestRunToFill().init();
+    useGhost(true);
 }
 
 void stopUsingRecords()
@@ -288,9 +274,9 @@ void stopUsingRecords()
     store = STORE_NONE;
     book = RecordBook();
     memoryGhosts.clear();
-    ghost.init();
+    bestRunToFill().init();
+    useGhost(false);
     result = RESULT_NONE;
-    chosenLevel = 1;
 }
 
 bool recordsInUse()
@@ -304,146 +290,56 @@ const RecordBook& currentRecords()
     return book;
 }
 
-bool ghostShown()
-{
-    return ghostOn;
-}
-
-void setGhostShown(bool on)
-{
-    ghostOn = on;
-    ghostSwitched();
-}
-
-void startWithGhost(bool on)
-{
-    ghostOn = on;
-}
-
-void replayLevelStarted(const char* mapFile)
+void recordsLevelStarted(const char* mapFile, const RaceState& race)
 {
     worldSteps = 0;
     raceOpen = true;
     result = RESULT_NONE;
-    run.init();
-    ghost.init();
+    ghostLevelStarted();
     if (store == STORE_NONE)
         return;
     ensureLoaded();
     bool whole = levelFileHash(mapFile ? mapFile : "", &levelHash);
     if (!whole)
         levelHash = 0;
-    levelKey = !levelPicture ? gameLevelKey(curLevel) : whole ? pictureLevelKey(levelHash) : "";
+    levelKey = !race.levelPicture ? gameLevelKey(race.level) : whole ? pictureLevelKey(levelHash) : "";
     if (!levelKey.empty())
         loadGhost();
 }
 
-void replayAfterWorldStep()
+void recordsAfterWorldStep(const RaceState& race)
 {
     if (store == STORE_NONE)
         return;
     worldSteps++;
     if (!raceOpen)
         return;
-    run.record(testActor.retPos().retXAsPos(), testActor.retPos().retYAsPos(),
-               testActor.retAnim().retCurrentFrame(), testActor.retFacingLeft());
-    if (gameState == STATE_WON) {
+    recordGhostStep(*race.pirate);
+    if (race.gameState == STATE_WON) {
         raceOpen = false;
-        levelWon();
-    } else if (gameState == STATE_LOST) {
+        levelWon(race);
+    } else if (race.gameState == STATE_LOST) {
         raceOpen = false;
         result = RESULT_LOST;
     }
 }
 
-void replayStep()
+void drawRaceResults(BITMAP* bmp, const RaceState& race)
 {
-    snapshotStep();
-    if (actionPressedAnew(ACTION_GHOST) && recordsInUse()) {
-        setGhostShown(!ghostOn);
-        showNotice(text(ghostOn ? TEXT_GHOST_ON : TEXT_GHOST_OFF));
-    }
-}
-
-void drawGhost(BITMAP* bmp, int camX, int camY)
-{
-    if (store == STORE_NONE || !ghostOn || !levelUnderWay())
+    int bottom = resultsPanelBottom(race);
+    if (!bottom)
         return;
-    const GhostSample* sample = ghost.at(worldSteps);
-    if (!sample)
-        return;
-    ghostFrames.create(testActor.retAnim());
-    ghostFrames.draw(bmp, *sample, testActor.retWidth(), testActor.retHeight(), camX, camY);
-}
-
-void drawRaceResults(BITMAP* bmp)
-{
-    if (!resultsPanelBottom())
-        return;
-    if (gameState == STATE_WON)
-        drawWonResults(bmp);
+    if (race.gameState == STATE_WON)
+        drawWonResults(bmp, bottom);
     else
-        drawLostResults(bmp);
+        drawLostResults(bmp, bottom);
 }
 
-void noteRaceResults(TextBoxes* boxes)
+void noteRaceResults(TextBoxes* boxes, const RaceState& race)
 {
-    int bottom = resultsPanelBottom();
+    int bottom = resultsPanelBottom(race);
     if (bottom)
         boxes->add(panelLeft, resultsTop, panelRight - panelLeft + 1, bottom - resultsTop + 1);
-}
-
-// Left and Right through the player's bindings (the pad's stick too), once
-// per press.
-void menuLevelChoice()
-{
-    bool left = actionPressedAnew(ACTION_LEFT);
-    if ((!left && !actionPressedAnew(ACTION_RIGHT)) || store == STORE_NONE)
-        return;
-    ensureLoaded();
-    if (selected != MENU_PLAY || book.retReached() <= 1 || levelPicture)
-        return;
-    int step = left ? -1 : 1;
-    int chosen = startableLevel(chosenLevel + step, book.retReached(), nLevels);
-    if (chosen != chosenLevel)
-        playDataSample(SND_CLICK);
-    chosenLevel = chosen;
-}
-
-bool startChosenLevel()
-{
-    if (store == STORE_NONE || chosenStartLevel() <= 1)
-        return false;
-    if (startLevel(chosenStartLevel()))
-        startMusic();
-    return true;
-}
-
-void drawLevelChoice(BITMAP* bmp)
-{
-    if (store == STORE_NONE)
-        return;
-    ensureLoaded();
-    if (book.retReached() <= 1 || levelPicture)
-        return;
-    char level[60], line[80];
-    std::snprintf(level, sizeof level, caption(CAPTION_LEVEL), chosenStartLevel());
-    std::snprintf(line, sizeof line, "< %s >", level);
-    FONT* headline = dataFont(FNT_HEADLINE);
-    FONT* small = dataFont(FNT_SMALL);
-    // Beside Play, on the middle of its line.
-    int x = 400 + text_length(headline, phrases[PHRASE_PLAY]) / 2 + 24;
-    int y = 390 + (text_height(headline) - text_height(small)) / 2;
-    int colour = selected == MENU_PLAY ? headlineRed() : black();
-    textprintf_ex(bmp, small, x, y, colour, -1, "%s", line);
-}
-
-// A level picture of the command line is every level: nothing to choose.
-int chosenStartLevel()
-{
-    if (levelPicture)
-        return 1;
-    return startableLevel(chosenLevel, book.retReached(), nLevels);
 }
 
 int runSteps()
@@ -451,15 +347,10 @@ int runSteps()
     return worldSteps;
 }
 
-const GhostRun& currentGhost()
-{
-    return ghost;
-}
-
 std::string stepsAsSeconds(int steps)
 {
-    // A logic step is 3 ticks of 10 ms.
-    int centiseconds = steps * 3;
+    // A logic step at the game's own speed is TICKS_PER_STEP ticks of 10 ms.
+    int centiseconds = steps * TICKS_PER_STEP;
     char text[32];
     std::snprintf(text, sizeof text, "%d.%02d s", centiseconds / 100, centiseconds % 100);
     return text;
