@@ -362,7 +362,7 @@ TEST_F(ActorTest, TheSpriteSitsOnTheBoxCornerAndMirrorsWhenFacingLeft)
     pirate.retAnim().destroy();  // frames are kept for the game's whole run, not a test's
 }
 
-TEST(Animations, CharactersHaveRunningCyclesOfTheirBoxSize)
+TEST(ActorAnimationsTest, CharactersHaveRunningCyclesOfTheirBoxSize)
 {
     struct Character {
         const char* anm;

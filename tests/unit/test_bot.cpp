@@ -124,7 +124,7 @@ void raceAll(FILE* out)
 
 } // namespace
 
-TEST(LevelsPlayable, TheBotWinsEveryLevelHoldingRightOnlyTheFirstAndStandingStillNone)
+TEST(BotLevelsPlayableTest, TheBotWinsEveryLevelHoldingRightOnlyTheFirstAndStandingStillNone)
 {
     std::istringstream in(gameResultsFromChild(raceAll));
     for (const Case& c : cases) {

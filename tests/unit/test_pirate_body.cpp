@@ -93,7 +93,7 @@ void expectSame(const PirateBody& a, const PirateBody& b, Map& mapA, Map& mapB)
 
 } // namespace
 
-TEST(PirateBodyLanding, OnePointPerCellLandsAndWearsAsEveryPixelDoes)
+TEST(PirateBodyLandingTest, OnePointPerCellLandsAndWearsAsEveryPixelDoes)
 {
     const float speeds[] = {0.5f, 1.3f, 7.9f, 30.0f, 47.25f};
     const int widths[] = {120, 45};
@@ -123,7 +123,7 @@ TEST(PirateBodyLanding, OnePointPerCellLandsAndWearsAsEveryPixelDoes)
     EXPECT_GT(wornDown, 10);
 }
 
-TEST(PirateBodyLanding, StandingOnACrumblingCloudWearsItAlikeStepByStep)
+TEST(PirateBodyLandingTest, StandingOnACrumblingCloudWearsItAlikeStepByStep)
 {
     std::unique_ptr<Map> cellMap = smallLevel(), pixelMap = smallLevel();
     renew(*cellMap);
