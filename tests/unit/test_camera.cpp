@@ -1,4 +1,5 @@
 #include "level_fixture.h"
+#include "pirate_start.h"
 #include "shell_fixture.h"
 
 // The camera works on the game's own pirate, testActor, in an empty level.
@@ -15,7 +16,7 @@ protected:
     }
     void place(float x, float y)
     {
-        TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
+        TActorAtts atts = pirateStartAtts();
         testActor.create(makeVector2(x, y, -1), 120, 160, atts, nullptr);
         testActor.setDatafile(data);
     }

@@ -11,6 +11,7 @@
 
 #include "world/Map.h"
 #include "movement/PirateBody.h"
+#include "pirate_start.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ PirateBody bodyAt(float x, float y, float vy, int width)
     b.force = makeVector2(0, PirateBody::GRAVITY, -1);
     b.width = width;
     b.height = 160;
-    b.atts = {2.5f, 20.0f, 0.4f, 15.0f};
+    b.atts = pirateStartAtts();
     b.jumping = true;
     b.maxLevel = PirateBody::ITEM_LEVEL_LIMIT;
     return b;
