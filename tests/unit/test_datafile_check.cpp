@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <ostream>
@@ -106,18 +107,49 @@ TEST_P(DatafileCheckTest, RefusesADamagedFileInPlaceOfASoundOne)
     }
 }
 
-TEST_P(DatafileCheckTest, SurvivesFlippedBits)
+// Bits flipped anywhere: the file is refused with a reason, or what is let
+// through is whole: no more objects than were written, each with its data,
+// the list ended, and a picture or sound still of its kind not empty, in an
+// unpacked file the size written (a flip may rename a kind or shorten the
+// list, which the game's check of data.dat's kinds refuses, change a sound's
+// channels, or inside a packed stream a size). Both happen over the rounds.
+TEST_P(DatafileCheckTest, RefusesFlippedBitsWithAReasonOrLoadsTheFileWhole)
 {
     std::string bytes = soundFile(GetParam().packing);
     std::mt19937 random(7);
+    int refused = 0, accepted = 0;
     for (int round = 0; round < 150; round++) {
         std::string damaged = bytes;
         for (int flips = 1 + random() % 6; flips > 0; flips--)
             damaged[random() % damaged.size()] ^= char(1 << (random() % 8));
-        DATAFILE* loaded = loadBytes(damaged);  // refused or loaded, but no crash
-        if (loaded)
-            unload_datafile(loaded);
+        DATAFILE* loaded = loadBytes(damaged);
+        if (!loaded) {
+            EXPECT_STRNE(datafileRefusal(), "") << "round " << round;
+            refused++;
+            continue;
+        }
+        accepted++;
+        int objects = 0;
+        for (; objects <= 3 && loaded[objects].type != DAT_END; objects++) {
+            const DATAFILE& object = loaded[objects];
+            EXPECT_NE(object.dat, nullptr) << "round " << round << ", object " << objects;
+            bool plain = GetParam().packing == UNPACKED;
+            if (object.type == DAT_BITMAP && object.dat) {
+                const BITMAP* picture = static_cast<const BITMAP*>(object.dat);
+                EXPECT_EQ(picture->w, plain ? 12 : std::max(picture->w, 1)) << "round " << round;
+                EXPECT_EQ(picture->h, plain ? 7 : std::max(picture->h, 1)) << "round " << round;
+            }
+            if (object.type == DAT_SAMPLE && object.dat) {
+                const SAMPLE* sound = static_cast<const SAMPLE*>(object.dat);
+                EXPECT_EQ(sound->len, plain ? 400UL : std::max(sound->len, 1UL)) << "round " << round;
+                EXPECT_TRUE(sound->bits == 8 || sound->bits == 16) << "round " << round;
+            }
+        }
+        EXPECT_LE(objects, 3) << "round " << round;
+        unload_datafile(loaded);
     }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(accepted, 0);
 }
 
 const PackingCase PACKINGS[] = {{"c0", UNPACKED}, {"c1", OBJECTS_COMPRESSED}, {"c2", FILE_PACKED}};
