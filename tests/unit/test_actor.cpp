@@ -5,6 +5,7 @@
 #include "anim_fixture.h"
 #include "shell_fixture.h"
 #include "game_data.h"
+#include "pirate_start.h"
 
 // A pirate of the game's size and attributes over a small level, stepped
 // the way the logic step does: forces, keys, motion.
@@ -18,7 +19,7 @@ protected:
     }
     void place(float x, float y)
     {
-        TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
+        TActorAtts atts = pirateStartAtts();
         pirate.create(makeVector2(x, y, -1), 120, 160, atts, nullptr);
         pirate.setDatafile(data);
     }
@@ -344,7 +345,7 @@ TEST_F(ActorTest, TheSpriteSitsOnTheBoxCornerAndMirrorsWhenFacingLeft)
     const int body = makecol(10, 120, 30), sky = makecol(200, 200, 250);
     std::string anim = makeMarkedSprite("pirate_sprite", body);
     ASSERT_FALSE(anim.empty());
-    TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
+    TActorAtts atts = pirateStartAtts();
     pirate.create(makeVector2(300.7f, 200, -1), 120, 160, atts, anim.c_str());
     struct Case { float vx; int pinkX; int bodyX; };
     // The box's corner is at (300 - 60 - 100, 200 - 80 - 0) = (140, 120).
@@ -362,7 +363,7 @@ TEST_F(ActorTest, TheSpriteSitsOnTheBoxCornerAndMirrorsWhenFacingLeft)
     pirate.retAnim().destroy();  // frames are kept for the game's whole run, not a test's
 }
 
-TEST(Animations, CharactersHaveRunningCyclesOfTheirBoxSize)
+TEST(ActorAnimationsTest, CharactersHaveRunningCyclesOfTheirBoxSize)
 {
     struct Character {
         const char* anm;

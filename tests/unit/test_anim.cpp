@@ -67,9 +67,9 @@ std::ostream& operator<<(std::ostream& out, const PlaybackCase& c)
     return out << c.name;
 }
 
-class Playback : public testing::TestWithParam<PlaybackCase> {};
+class AnimPlaybackTest : public testing::TestWithParam<PlaybackCase> {};
 
-TEST_P(Playback, FramesAndWraps)
+TEST_P(AnimPlaybackTest, FramesAndWraps)
 {
     const PlaybackCase& c = GetParam();
     CAnim anim;
@@ -83,10 +83,10 @@ TEST_P(Playback, FramesAndWraps)
     anim.destroy();
 }
 
-INSTANTIATE_TEST_SUITE_P(Anim, Playback, testing::ValuesIn(PLAYBACK),
+INSTANTIATE_TEST_SUITE_P(Anim, AnimPlaybackTest, testing::ValuesIn(PLAYBACK),
                          CaseName());
 
-TEST(Anim, NewBoundsApplyAtTheNextWrapOnlyWhenBothAreGiven)
+TEST(AnimTest, NewBoundsApplyAtTheNextWrapOnlyWhenBothAreGiven)
 {
     CAnim anim;
     loadAnim(&anim, 1, 0, 3);
@@ -107,7 +107,7 @@ TEST(Anim, NewBoundsApplyAtTheNextWrapOnlyWhenBothAreGiven)
     half.destroy();
 }
 
-TEST(Anim, SetBoundsChangesOnlyTheGivenBoundAndWrapsAtOnceWhenPast)
+TEST(AnimTest, SetBoundsChangesOnlyTheGivenBoundAndWrapsAtOnceWhenPast)
 {
     CAnim anim;
     loadAnim(&anim, 1, 2, 7);
@@ -127,7 +127,7 @@ TEST(Anim, SetBoundsChangesOnlyTheGivenBoundAndWrapsAtOnceWhenPast)
     anim.destroy();
 }
 
-TEST(Anim, SetSpeedDuringAHoldCountsFromTheNextFrame)
+TEST(AnimTest, SetSpeedDuringAHoldCountsFromTheNextFrame)
 {
     CAnim anim;
     loadAnim(&anim, 12, 0, 7);
@@ -150,7 +150,7 @@ TEST(Anim, SetSpeedDuringAHoldCountsFromTheNextFrame)
     held.destroy();
 }
 
-TEST(Anim, SecondCreateLoadsNothingAndRestartsPlayback)
+TEST(AnimTest, SecondCreateLoadsNothingAndRestartsPlayback)
 {
     CAnim anim;
     loadAnim(&anim, 1, 1, 4);
@@ -167,7 +167,7 @@ TEST(Anim, SecondCreateLoadsNothingAndRestartsPlayback)
     anim.destroy();
 }
 
-TEST(Anim, LaterCreateWithMoreFramesThanTheTablesIsRefused)
+TEST(AnimTest, LaterCreateWithMoreFramesThanTheTablesIsRefused)
 {
     CAnim anim;
     loadAnim(&anim, 1, 0, 3, 4);
@@ -181,7 +181,7 @@ TEST(Anim, LaterCreateWithMoreFramesThanTheTablesIsRefused)
     anim.destroy();
 }
 
-TEST(Anim, SizesFollowTheShownFrame)
+TEST(AnimTest, SizesFollowTheShownFrame)
 {
     CAnim anim;
     std::string data = makeFramesOfWidths("widths", {30, 52, 40});
@@ -204,7 +204,7 @@ TEST(Anim, SizesFollowTheShownFrame)
     EXPECT_EQ(nullptr, anim.return_frame(0));
 }
 
-TEST(Anim, PinkIsLeftOutAndFlippedFramesAreMirrored)
+TEST(AnimTest, PinkIsLeftOutAndFlippedFramesAreMirrored)
 {
     // A 3x2 frame: pink left column, red middle, blue right.
     BITMAP* frame = create_bitmap_ex(32, 3, 2);
@@ -236,7 +236,7 @@ TEST(Anim, PinkIsLeftOutAndFlippedFramesAreMirrored)
     anim.destroy();
 }
 
-TEST(Anim, NotLoadedDrawsNothingAndHasNoSize)
+TEST(AnimTest, NotLoadedDrawsNothingAndHasNoSize)
 {
     CAnim anim;
     anim.create(fixturePath("no-such.anm").c_str());
@@ -274,9 +274,9 @@ std::string withData(std::string text)
     return text;
 }
 
-class Rejected : public testing::TestWithParam<BadDescription> {};
+class AnimRejectedTest : public testing::TestWithParam<BadDescription> {};
 
-TEST_P(Rejected, StaysNotLoaded)
+TEST_P(AnimRejectedTest, StaysNotLoaded)
 {
     std::string path = fixturePath("bad.anm");
     writeText(path, withData(GetParam().text));
@@ -288,7 +288,7 @@ TEST_P(Rejected, StaysNotLoaded)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Anim, Rejected,
+    Anim, AnimRejectedTest,
     testing::Values(BadDescription{"empty", ""}, BadDescription{"only count", "8"},
                     BadDescription{"no last frame", "8 3 DATA 0"},
                     BadDescription{"speed not a number", "8 fast DATA 0 7"},
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadDescription{"datafile path not UTF-8", "8 3 f.\xff\xff\xff\xff" "7 0 7"}),
     CaseName());
 
-TEST(Anim, DatafileWithAnotherTypeAmongTheFramesIsRefused)
+TEST(AnimTest, DatafileWithAnotherTypeAmongTheFramesIsRefused)
 {
     std::string note = fixturePath("note.txt");
     writeText(note, "not a picture");
@@ -347,9 +347,9 @@ const LimitCase LIMITS[] = {
     {"a packed frame of 1025 by 1", {{1025, 1}}, true, false},
 };
 
-class FrameLimits : public testing::TestWithParam<LimitCase> {};
+class AnimFrameLimitsTest : public testing::TestWithParam<LimitCase> {};
 
-TEST_P(FrameLimits, BeyondThemTheAnimationIsRefused)
+TEST_P(AnimFrameLimitsTest, BeyondThemTheAnimationIsRefused)
 {
     const LimitCase& c = GetParam();
     std::string data = makeBlankFrames("limits", c.frames);
@@ -369,12 +369,12 @@ TEST_P(FrameLimits, BeyondThemTheAnimationIsRefused)
     std::remove(data.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Anim, FrameLimits, testing::ValuesIn(LIMITS), CaseName());
+INSTANTIATE_TEST_SUITE_P(Anim, AnimFrameLimitsTest, testing::ValuesIn(LIMITS), CaseName());
 
 // Allegro sizes a UTF-8 character by its first byte, so a name cut inside a
 // character has its end read past: such a name is refused even when a file
 // of that name exists. Whole characters are fine.
-TEST(Anim, DatafileNamesMustBeWholeUtf8)
+TEST(AnimTest, DatafileNamesMustBeWholeUtf8)
 {
     struct {
         const char* name;
@@ -391,7 +391,7 @@ TEST(Anim, DatafileNamesMustBeWholeUtf8)
     }
 }
 
-TEST(Anim, PathsOf48CharactersAndLooseLayoutAreRead)
+TEST(AnimTest, PathsOf48CharactersAndLooseLayoutAreRead)
 {
     std::string dir = fixturePath("");
     std::string name = "f";
@@ -443,9 +443,9 @@ void expectPlayable(CAnim* anim, const std::string& what)
     destroy_bitmap(target);
 }
 
-class AnimationDamage : public InGameDirectory {};
+class AnimDamageTest : public InGameDirectory {};
 
-TEST_F(AnimationDamage, ACutDescriptionIsRefusedUnlessOnlyItsLineEndIsGone)
+TEST_F(AnimDamageTest, ACutDescriptionIsRefusedUnlessOnlyItsLineEndIsGone)
 {
     for (const char* name : ANIMATIONS) {
         Bytes text = readBytes(std::string("animations/") + name + ".anm");
@@ -465,7 +465,7 @@ TEST_F(AnimationDamage, ACutDescriptionIsRefusedUnlessOnlyItsLineEndIsGone)
     }
 }
 
-TEST_F(AnimationDamage, AFlippedDescriptionIsRefusedOrPlaysInsideItsFrames)
+TEST_F(AnimDamageTest, AFlippedDescriptionIsRefusedOrPlaysInsideItsFrames)
 {
     std::mt19937 random(41);
     for (const char* name : ANIMATIONS) {
@@ -494,7 +494,7 @@ void loadWithFrames(CAnim* anim, const char* name, const Bytes& frames)
 
 // An item's description pointed at eight frames of 2000 by 2000: far past
 // what one animation may take, refused before anything is loaded.
-TEST_F(AnimationDamage, HugeFramesAreRefused)
+TEST_F(AnimDamageTest, HugeFramesAreRefused)
 {
     std::string frames = makeBlankFrames("huge", std::vector<std::pair<int, int>>(8, {2000, 2000}));
     ASSERT_FALSE(frames.empty());
@@ -508,7 +508,7 @@ TEST_F(AnimationDamage, HugeFramesAreRefused)
     std::remove(frames.c_str());
 }
 
-TEST_F(AnimationDamage, CutFramesAreRefused)
+TEST_F(AnimDamageTest, CutFramesAreRefused)
 {
     std::mt19937 random(42);
     for (const char* name : ANIMATIONS) {
@@ -522,7 +522,7 @@ TEST_F(AnimationDamage, CutFramesAreRefused)
     }
 }
 
-TEST_F(AnimationDamage, FlippedFramesAreRefusedOrPlay)
+TEST_F(AnimDamageTest, FlippedFramesAreRefusedOrPlay)
 {
     std::mt19937 random(43);
     for (const char* name : ANIMATIONS) {
@@ -546,7 +546,7 @@ TEST_F(AnimationDamage, FlippedFramesAreRefusedOrPlay)
 }
 
 // A run-length sprite after the frames is not a frame and harms nothing.
-TEST_F(AnimationDamage, FramesFollowedByARunLengthSpriteStillPlay)
+TEST_F(AnimDamageTest, FramesFollowedByARunLengthSpriteStillPlay)
 {
     for (const char* name : {"pirate", "decoy"}) {
         Bytes frames = readBytes(std::string("animations/") + name + ".dat");
@@ -560,7 +560,7 @@ TEST_F(AnimationDamage, FramesFollowedByARunLengthSpriteStillPlay)
 
 // Frames kept inside another datafile, named the way load_datafile takes it:
 // "outer.dat#FRAMES".
-TEST_F(AnimationDamage, FramesNamedInsideAnotherDatafilePlay)
+TEST_F(AnimDamageTest, FramesNamedInsideAnotherDatafilePlay)
 {
     Bytes frames = readBytes("animations/decoy.dat");
     ASSERT_EQ(frames.substr(0, 8), "slh.ALL.");
@@ -574,7 +574,9 @@ TEST_F(AnimationDamage, FramesNamedInsideAnotherDatafilePlay)
     anim.destroy();
 }
 
-TEST_P(SpecialFiles, AnAnimationOrItsFramesAreNotLoaded)
+using AnimSpecialFilesTest = SpecialFiles;
+
+TEST_P(AnimSpecialFilesTest, AnAnimationOrItsFramesAreNotLoaded)
 {
     std::string anm = makeSpecial(GetParam(), "special.anm");
     std::string frames = makeSpecial(GetParam(), "special_frames.dat");
@@ -588,7 +590,11 @@ TEST_P(SpecialFiles, AnAnimationOrItsFramesAreNotLoaded)
               0);
 }
 
-TEST_F(TextFileLimits, AnOversizedDescriptionIsNotRead)
+INSTANTIATE_TEST_SUITE_P(Kinds, AnimSpecialFilesTest, specialFileKinds(), CaseName());
+
+using AnimTextFileLimitsTest = TextFileLimits;
+
+TEST_F(AnimTextFileLimitsTest, AnOversizedDescriptionIsNotRead)
 {
     const Bytes padding(64 * 1024, ' ');
     CAnim anim;

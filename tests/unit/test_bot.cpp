@@ -123,7 +123,7 @@ void raceAll(FILE* out)
 
 } // namespace
 
-TEST(LevelsPlayable, TheBotWinsEveryLevelHoldingRightOnlyTheFirstAndStandingStillNone)
+TEST(BotLevelsPlayableTest, TheBotWinsEveryLevelHoldingRightOnlyTheFirstAndStandingStillNone)
 {
     std::istringstream in(gameResultsFromChild(raceAll));
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pirate_start.h"
+
 #include "movement/Camera.h"
 
 // The camera's step on a pirate of the game's size and attributes.
@@ -13,7 +15,7 @@ protected:
         pirate.vel = makeVector2(0, 0, -1);
         pirate.width = 120;
         pirate.height = 160;
-        pirate.atts = {2.5f, 20.0f, 0.4f, 15.0f};
+        pirate.atts = pirateStartAtts();
     }
     bool scroll() { return view.move(pirate); }
     float x() { return pirate.pos.retXAsPos(); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(CellState, LandingsBorneInARowAndWhatIsLeft)
+TEST(CellStateTest, LandingsBorneInARowAndWhatIsLeft)
 {
     struct Case {
         const char* name;

@@ -7,7 +7,9 @@
 #include "world/DataObjects.h"  // the objects by index name
 #include "game_data.h"
 
-TEST_F(MainDatafile, HoldsEveryObjectWithItsType)
+using DataObjectsTest = MainDatafile;
+
+TEST_F(DataObjectsTest, HoldsEveryObjectWithItsType)
 {
     ASSERT_NE(data, nullptr) << "cannot load " << gamePath("data.dat");
     ASSERT_GE(objectCount(data.get()), 16);
@@ -19,7 +21,7 @@ TEST_F(MainDatafile, HoldsEveryObjectWithItsType)
         EXPECT_EQ(data.get()[i].type, expected[i]) << "object " << i;
 }
 
-TEST_F(MainDatafile, PicturesFitWhereTheyAreDrawn)
+TEST_F(DataObjectsTest, PicturesFitWhereTheyAreDrawn)
 {
     ASSERT_NE(data, nullptr);
     BITMAP* menu = bitmapAt(data.get(), BMP_MENU);
@@ -43,7 +45,7 @@ TEST_F(MainDatafile, PicturesFitWhereTheyAreDrawn)
         EXPECT_EQ(pinkFringePixels(bitmapAt(data.get(), i)), 0) << "object " << i;
 }
 
-TEST_F(MainDatafile, FontsAreMonoSoTheCallerChoosesTheColour)
+TEST_F(DataObjectsTest, FontsAreMonoSoTheCallerChoosesTheColour)
 {
     ASSERT_NE(data, nullptr);
     for (int i = FNT_HEADLINE; i <= FNT_COUNTDOWN; i++) {
@@ -58,7 +60,7 @@ TEST_F(MainDatafile, FontsAreMonoSoTheCallerChoosesTheColour)
     EXPECT_LT(headline, digits);
 }
 
-TEST_F(MainDatafile, SamplesAreShortAndNotSilent)
+TEST_F(DataObjectsTest, SamplesAreShortAndNotSilent)
 {
     ASSERT_NE(data, nullptr);
     for (int i : {SND_BOOST, SND_LOSS, SND_CLICK, SND_GO}) {

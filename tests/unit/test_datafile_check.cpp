@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <ostream>
@@ -68,9 +69,9 @@ DATAFILE* loadBytes(const std::string& bytes)
     return loadDatafileChecked(path.c_str());
 }
 
-class DatafileCheck : public testing::TestWithParam<PackingCase> {};
+class DatafileCheckTest : public testing::TestWithParam<PackingCase> {};
 
-TEST_P(DatafileCheck, LoadsASoundFile)
+TEST_P(DatafileCheckTest, LoadsASoundFile)
 {
     DATAFILE* loaded = loadBytes(soundFile(GetParam().packing));
     ASSERT_NE(loaded, nullptr) << datafileRefusal();
@@ -80,7 +81,7 @@ TEST_P(DatafileCheck, LoadsASoundFile)
     unload_datafile(loaded);
 }
 
-TEST_P(DatafileCheck, RefusesEveryTruncation)
+TEST_P(DatafileCheckTest, RefusesEveryTruncation)
 {
     std::string bytes = soundFile(GetParam().packing);
     for (size_t length = 0; length < bytes.size(); length += length < 80 ? 1 : 11) {
@@ -93,7 +94,7 @@ TEST_P(DatafileCheck, RefusesEveryTruncation)
 
 // Sound files are remembered by their bytes, so a damaged file written over a
 // sound one at the same path and of the same size is still walked and refused.
-TEST_P(DatafileCheck, RefusesADamagedFileInPlaceOfASoundOne)
+TEST_P(DatafileCheckTest, RefusesADamagedFileInPlaceOfASoundOne)
 {
     std::string bytes = soundFile(GetParam().packing);
     for (int round = 0; round < 2; round++) {
@@ -106,32 +107,63 @@ TEST_P(DatafileCheck, RefusesADamagedFileInPlaceOfASoundOne)
     }
 }
 
-TEST_P(DatafileCheck, SurvivesFlippedBits)
+// Bits flipped anywhere: the file is refused with a reason, or what is let
+// through is whole: no more objects than were written, each with its data,
+// the list ended, and a picture or sound still of its kind not empty, in an
+// unpacked file the size written (a flip may rename a kind or shorten the
+// list, which the game's check of data.dat's kinds refuses, change a sound's
+// channels, or inside a packed stream a size). Both happen over the rounds.
+TEST_P(DatafileCheckTest, RefusesFlippedBitsWithAReasonOrLoadsTheFileWhole)
 {
     std::string bytes = soundFile(GetParam().packing);
     std::mt19937 random(7);
+    int refused = 0, accepted = 0;
     for (int round = 0; round < 150; round++) {
         std::string damaged = bytes;
         for (int flips = 1 + random() % 6; flips > 0; flips--)
             damaged[random() % damaged.size()] ^= char(1 << (random() % 8));
-        DATAFILE* loaded = loadBytes(damaged);  // refused or loaded, but no crash
-        if (loaded)
-            unload_datafile(loaded);
+        DATAFILE* loaded = loadBytes(damaged);
+        if (!loaded) {
+            EXPECT_STRNE(datafileRefusal(), "") << "round " << round;
+            refused++;
+            continue;
+        }
+        accepted++;
+        int objects = 0;
+        for (; objects <= 3 && loaded[objects].type != DAT_END; objects++) {
+            const DATAFILE& object = loaded[objects];
+            EXPECT_NE(object.dat, nullptr) << "round " << round << ", object " << objects;
+            bool plain = GetParam().packing == UNPACKED;
+            if (object.type == DAT_BITMAP && object.dat) {
+                const BITMAP* picture = static_cast<const BITMAP*>(object.dat);
+                EXPECT_EQ(picture->w, plain ? 12 : std::max(picture->w, 1)) << "round " << round;
+                EXPECT_EQ(picture->h, plain ? 7 : std::max(picture->h, 1)) << "round " << round;
+            }
+            if (object.type == DAT_SAMPLE && object.dat) {
+                const SAMPLE* sound = static_cast<const SAMPLE*>(object.dat);
+                EXPECT_EQ(sound->len, plain ? 400UL : std::max(sound->len, 1UL)) << "round " << round;
+                EXPECT_TRUE(sound->bits == 8 || sound->bits == 16) << "round " << round;
+            }
+        }
+        EXPECT_LE(objects, 3) << "round " << round;
+        unload_datafile(loaded);
     }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(accepted, 0);
 }
 
 const PackingCase PACKINGS[] = {{"c0", UNPACKED}, {"c1", OBJECTS_COMPRESSED}, {"c2", FILE_PACKED}};
 
-INSTANTIATE_TEST_SUITE_P(Compression, DatafileCheck, testing::ValuesIn(PACKINGS), CaseName());
+INSTANTIATE_TEST_SUITE_P(Compression, DatafileCheckTest, testing::ValuesIn(PACKINGS), CaseName());
 
-TEST(DatafileCheckMissing, MissingFileGivesNull)
+TEST(DatafileCheckMissingTest, MissingFileGivesNull)
 {
     EXPECT_EQ(loadDatafileChecked("/nonexistent/data.dat"), nullptr);
 }
 
 // Stereo samples carry a negative depth: read as a signed word, or the check
 // would take the sample for a huge one and refuse a sound file.
-TEST(DatafileCheckSamples, StereoAndSixteenBitSamplesAreAccepted)
+TEST(DatafileCheckSamplesTest, StereoAndSixteenBitSamplesAreAccepted)
 {
     DATAFILE* loaded = loadBytes(datafileBytes({datafileObject("SAMP", samplePayload(8, 2, 200)),
                                                 datafileObject("SAMP", samplePayload(16, 2, 100)),
@@ -270,10 +302,10 @@ const KindCase KIND_CASES[] = {
      datafileObject("FONT", bigEndian16(0xffff) + bigEndian16(20000) + bigEndian16(20000)), DAT_FONT, false},
 };
 
-class DatafileKinds : public testing::TestWithParam<KindCase> {};
+class DatafileCheckKindsTest : public testing::TestWithParam<KindCase> {};
 
 // Between two bitmaps, so the walk must also find its way past the object.
-TEST_P(DatafileKinds, AreLoadedWhenIntactAndRefusedWhenDamaged)
+TEST_P(DatafileCheckKindsTest, AreLoadedWhenIntactAndRefusedWhenDamaged)
 {
     const KindCase& c = GetParam();
     std::string bytes = datafileBytes({bitmapObject(2, 2), c.object, bitmapObject(3, 1)});
@@ -292,7 +324,7 @@ TEST_P(DatafileKinds, AreLoadedWhenIntactAndRefusedWhenDamaged)
     unload_datafile(loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DatafileKinds, testing::ValuesIn(KIND_CASES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Kinds, DatafileCheckKindsTest, testing::ValuesIn(KIND_CASES), CaseName());
 
 // A file of frames inside another: "outer.dat#FRAMES", nested names with '/'.
 std::string framesInside()
@@ -317,9 +349,9 @@ const NamedCase NAMED_CASES[] = {
     {"a name inside an object that is no datafile", "FRAMES/FRAMES/X", false},
 };
 
-class DatafileNamedObject : public testing::TestWithParam<NamedCase> {};
+class DatafileCheckNamedObjectTest : public testing::TestWithParam<NamedCase> {};
 
-TEST_P(DatafileNamedObject, IsLoadedLikeAFile)
+TEST_P(DatafileCheckNamedObjectTest, IsLoadedLikeAFile)
 {
     const NamedCase& c = GetParam();
     std::string bytes = framesInside();
@@ -335,11 +367,11 @@ TEST_P(DatafileNamedObject, IsLoadedLikeAFile)
     unload_datafile(loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DatafileNamedObject, testing::ValuesIn(NAMED_CASES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, DatafileCheckNamedObjectTest, testing::ValuesIn(NAMED_CASES), CaseName());
 
 // Allegro's lookup reads each name into a 512-byte buffer: a longer one, or
 // a named object whose frames are damaged, is refused before it gets there.
-TEST(DatafileNamedObjectDamage, LongNamesAndDamagedObjectsAreRefused)
+TEST(DatafileCheckNamedObjectDamageTest, LongNamesAndDamagedObjectsAreRefused)
 {
     std::string frames = datafileObjects({bitmapObject(4, 3)});
     std::string damaged = frames.substr(0, frames.size() - 2);
@@ -361,7 +393,7 @@ TEST(DatafileNamedObjectDamage, LongNamesAndDamagedObjectsAreRefused)
 // A caller's limits hold for the level it loads, a named datafile's as well
 // as a whole file's, whether or not the same bytes were loaded before without
 // them.
-TEST(DatafileLimitsCheck, ObjectsPastTheLimitsAreRefusedBeforeLoading)
+TEST(DatafileCheckLimitsTest, ObjectsPastTheLimitsAreRefusedBeforeLoading)
 {
     const DatafileLimits limits = {4, 200};  // sides of 4, 200 bytes loaded
     std::string frames = datafileObjects({bitmapObject(4, 4)});
@@ -431,9 +463,9 @@ const StreamCase STREAM_CASES[] = {
     {"the ring's last byte copied first", std::string("\x00\xff\xf0\x00\x00", 5), ""},
 };
 
-class DatafileCompressedStreams : public testing::TestWithParam<StreamCase> {};
+class DatafileCheckCompressedStreamsTest : public testing::TestWithParam<StreamCase> {};
 
-TEST_P(DatafileCompressedStreams, AreLoadedAsUnpackedOrRefusedWhenTheyReadUnwrittenBytes)
+TEST_P(DatafileCheckCompressedStreamsTest, AreLoadedAsUnpackedOrRefusedWhenTheyReadUnwrittenBytes)
 {
     const StreamCase& c = GetParam();
     long size = static_cast<long>(c.unpacked.empty() ? 6 : c.unpacked.size());
@@ -460,12 +492,12 @@ TEST_P(DatafileCompressedStreams, AreLoadedAsUnpackedOrRefusedWhenTheyReadUnwrit
         unload_datafile(loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, DatafileCompressedStreams, testing::ValuesIn(STREAM_CASES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Streams, DatafileCheckCompressedStreamsTest, testing::ValuesIn(STREAM_CASES), CaseName());
 
 // A packed file: "slh!", then its stream from the magic "ALL." on; in the
 // damaged one the count's first byte is copied from the ring's last byte
 // before that is written.
-TEST(DatafileCompressedStreamsWhole, APackedFileReadingUnwrittenBytesIsRefused)
+TEST(DatafileCheckCompressedStreamsWholeTest, APackedFileReadingUnwrittenBytesIsRefused)
 {
     std::string picture = bitmapObject(1, 1);
     DATAFILE* loaded = loadBytes("slh!" + lzssLiterals("ALL." + bigEndian32(1) + picture));
@@ -484,7 +516,7 @@ TEST(DatafileCompressedStreamsWhole, APackedFileReadingUnwrittenBytesIsRefused)
 // The fuzzer's find: one compressed datafile named FRAMES, whose count the
 // check read as 0 and Allegro's loader, with other bytes in its ring, as more;
 // it then read an object typed as the end marker and called a null loader.
-TEST(DatafileCompressedStreamsWhole, TheFuzzersNestedDatafileIsRefused)
+TEST(DatafileCheckCompressedStreamsWholeTest, TheFuzzersNestedDatafileIsRefused)
 {
     std::string bytes = readBytes(DATAFILE_CORPUS_DIR "/unwritten_ring_nested.dat");
     ASSERT_FALSE(bytes.empty());
@@ -500,7 +532,7 @@ TEST(DatafileCompressedStreamsWhole, TheFuzzersNestedDatafileIsRefused)
 
 // What the refusal says: the file that is not there, the file that is no
 // datafile, the object that is damaged.
-TEST(DatafileRefusal, SaysWhatIsWrong)
+TEST(DatafileCheckRefusalTest, SaysWhatIsWrong)
 {
     EXPECT_EQ(loadDatafileChecked("/nonexistent/data.dat"), nullptr);
     EXPECT_STREQ(datafileRefusal(), "the file is missing or unreadable");
@@ -543,7 +575,7 @@ Bytes withSmallPictures(const Bytes& whole, const std::vector<ObjectSpan>& spans
     return compact;
 }
 
-class MainDatafileDamage : public testing::Test {
+class DatafileCheckMainDatafileDamageTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -555,17 +587,17 @@ protected:
     static Bytes whole, compact;
     static std::vector<ObjectSpan> spans, compactSpans;
 };
-Bytes MainDatafileDamage::whole;
-Bytes MainDatafileDamage::compact;
-std::vector<ObjectSpan> MainDatafileDamage::spans;
-std::vector<ObjectSpan> MainDatafileDamage::compactSpans;
+Bytes DatafileCheckMainDatafileDamageTest::whole;
+Bytes DatafileCheckMainDatafileDamageTest::compact;
+std::vector<ObjectSpan> DatafileCheckMainDatafileDamageTest::spans;
+std::vector<ObjectSpan> DatafileCheckMainDatafileDamageTest::compactSpans;
 
 bool namesAProblem(const std::string& verdict)
 {
     return verdict.rfind("Error loading data.dat: ", 0) == 0;
 }
 
-TEST_F(MainDatafileDamage, TheBuiltFileAndItsSmallCopyAreReadAsSixteenObjects)
+TEST_F(DatafileCheckMainDatafileDamageTest, TheBuiltFileAndItsSmallCopyAreReadAsSixteenObjects)
 {
     ASSERT_EQ(spans.size(), 16u);
     EXPECT_EQ(spans.back().end, whole.size());
@@ -575,7 +607,7 @@ TEST_F(MainDatafileDamage, TheBuiltFileAndItsSmallCopyAreReadAsSixteenObjects)
     EXPECT_EQ(mainDatafileVerdict(compact), "");
 }
 
-TEST_F(MainDatafileDamage, EveryCutIsRefusedWithAProblem)
+TEST_F(DatafileCheckMainDatafileDamageTest, EveryCutIsRefusedWithAProblem)
 {
     std::mt19937 random(11);
     std::vector<size_t> lengths = cutLengths(whole.size(), 24, 10, &random);
@@ -591,7 +623,7 @@ TEST_F(MainDatafileDamage, EveryCutIsRefusedWithAProblem)
 // Flips in every object's headers: its properties, type, chunk sizes and the
 // first fields of its payload (sizes, depths, lengths, glyph ranges). Most
 // run on the small copy, a few on the real pictures.
-TEST_F(MainDatafileDamage, HeaderFlipsAreRefusedWithAProblemOrGiveSixteenTypedObjects)
+TEST_F(DatafileCheckMainDatafileDamageTest, HeaderFlipsAreRefusedWithAProblemOrGiveSixteenTypedObjects)
 {
     std::mt19937 random(12);
     int refused = 0;
@@ -610,7 +642,7 @@ TEST_F(MainDatafileDamage, HeaderFlipsAreRefusedWithAProblemOrGiveSixteenTypedOb
 
 // Fonts are glyph headers throughout, samples and the tune lengths and
 // events: flips anywhere in them.
-TEST_F(MainDatafileDamage, FlipsInsideFontsSoundsAndTheTuneNeverCrash)
+TEST_F(DatafileCheckMainDatafileDamageTest, FlipsInsideFontsSoundsAndTheTuneNeverCrash)
 {
     std::mt19937 random(13);
     for (const ObjectSpan& span : compactSpans) {
@@ -654,9 +686,9 @@ const FieldDamage FIELD_DAMAGE[] = {
     {"chunk of a negative size", 2, -8, bigEndian32(0x80000000) + bigEndian32(0x80000000)},
 };
 
-class MainDatafileField : public MainDatafileDamage, public testing::WithParamInterface<FieldDamage> {};
+class DatafileCheckMainDatafileFieldTest : public DatafileCheckMainDatafileDamageTest, public testing::WithParamInterface<FieldDamage> {};
 
-TEST_P(MainDatafileField, IsRefusedWithAProblem)
+TEST_P(DatafileCheckMainDatafileFieldTest, IsRefusedWithAProblem)
 {
     const FieldDamage& c = GetParam();
     const ObjectSpan& span = compactSpans[c.object];
@@ -665,11 +697,11 @@ TEST_P(MainDatafileField, IsRefusedWithAProblem)
     EXPECT_TRUE(namesAProblem(mainDatafileVerdict(damaged)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, MainDatafileField, testing::ValuesIn(FIELD_DAMAGE),
+INSTANTIATE_TEST_SUITE_P(Damage, DatafileCheckMainDatafileFieldTest, testing::ValuesIn(FIELD_DAMAGE),
                          CaseName());
 
 // A damaged pixel is still a picture: the game starts.
-TEST_F(MainDatafileDamage, FlippedPixelsAreAccepted)
+TEST_F(DatafileCheckMainDatafileDamageTest, FlippedPixelsAreAccepted)
 {
     std::mt19937 random(14);
     for (const ObjectSpan& span : compactSpans) {
@@ -688,14 +720,14 @@ Bytes fixedFontObject()
     return datafileObject("FONT", fixedFont(8));
 }
 
-TEST_F(MainDatafileDamage, ObjectsAfterTheSixteenOfKindsAllegroReadsAreAccepted)
+TEST_F(DatafileCheckMainDatafileDamageTest, ObjectsAfterTheSixteenOfKindsAllegroReadsAreAccepted)
 {
     EXPECT_EQ(mainDatafileVerdict(withObjectAdded(compact, rleSpriteObject())), "");
     EXPECT_EQ(mainDatafileVerdict(withObjectAdded(compact, fixedFontObject())), "");
 }
 
 // A file that is there is never called missing: a cut names the object.
-TEST_F(MainDatafileDamage, ARefusalNamesTheDamagedObject)
+TEST_F(DatafileCheckMainDatafileDamageTest, ARefusalNamesTheDamagedObject)
 {
     const ObjectSpan& plus = compactSpans[BMP_PLUS];
     EXPECT_EQ(mainDatafileVerdict(compact.substr(0, plus.payload + 5)),
@@ -707,14 +739,16 @@ TEST_F(MainDatafileDamage, ARefusalNamesTheDamagedObject)
 // with objects after it: Allegro's loader would take the bytes from those
 // objects and go on from another place than the check, to an object typed
 // as the end marker, whose loader is null. The fuzzer's find.
-TEST_F(MainDatafileDamage, ACompressedObjectReadPastItsEndIsRefused)
+TEST_F(DatafileCheckMainDatafileDamageTest, ACompressedObjectReadPastItsEndIsRefused)
 {
     Bytes bytes = readBytes(DATAFILE_CORPUS_DIR "/overrun_packed_font.dat");
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(mainDatafileVerdict(bytes), "Error loading data.dat: the file is damaged at object 1");
 }
 
-TEST_P(SpecialFiles, DataDatIsRefusedAsNotARegularFile)
+using DatafileCheckSpecialFilesTest = SpecialFiles;
+
+TEST_P(DatafileCheckSpecialFilesTest, DataDatIsRefusedAsNotARegularFile)
 {
     std::string path = makeSpecial(GetParam(), "special_data.dat");
     EXPECT_EQ(verdictInChild([&] {
@@ -724,5 +758,7 @@ TEST_P(SpecialFiles, DataDatIsRefusedAsNotARegularFile)
               }),
               0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DatafileCheckSpecialFilesTest, specialFileKinds(), CaseName());
 
 } // namespace

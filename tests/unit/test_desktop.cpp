@@ -48,7 +48,7 @@ bool startWith(std::vector<std::string> arguments, int* status)
 
 // Help and version end the run well, a bad option with status 2 (after a
 // line on stderr); anything else starts the game.
-TEST(Desktop, TheCommandLineEndsTheRunOrStartsTheGame)
+TEST(DesktopTest, TheCommandLineEndsTheRunOrStartsTheGame)
 {
     struct Case { std::vector<std::string> arguments; bool starts; int status; };
     const std::vector<Case> cases = {
@@ -74,7 +74,7 @@ TEST(Desktop, TheCommandLineEndsTheRunOrStartsTheGame)
 
 // A session logging out, Ctrl+C, Ctrl+Backslash and a plain kill: the game
 // lives on to quit as Quit does, and the main loop takes each request once.
-TEST(Desktop, EachQuitSignalEndsTheGameAsQuitDoes)
+TEST(DesktopTest, EachQuitSignalEndsTheGameAsQuitDoes)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         expectTrueInChild([signal] {
@@ -97,7 +97,7 @@ TEST(Desktop, EachQuitSignalEndsTheGameAsQuitDoes)
 // settings file at once; what else the file holds stays, and a speed the
 // game does not offer and a window scale out of range are refused and
 // change nothing.
-TEST(Desktop, ChoicesMadeInPlayAreKeptAndTheRestOfTheFileStays)
+TEST(DesktopTest, ChoicesMadeInPlayAreKeptAndTheRestOfTheFileStays)
 {
     expectTrueInChild([] {
         ScratchDirectory config("ransom-desktop-");
@@ -128,7 +128,7 @@ TEST(Desktop, ChoicesMadeInPlayAreKeptAndTheRestOfTheFileStays)
 // Two copies sharing the file: this one rebinds Jump while the other saved
 // its own binding of Left. The save writes this copy's change alone, key by
 // key, and the other copy's binding stays.
-TEST(Desktop, TwoCopiesSharingTheFileKeepEachOthersBindings)
+TEST(DesktopTest, TwoCopiesSharingTheFileKeepEachOthersBindings)
 {
     expectTrueInChild([] {
         ScratchDirectory config("ransom-desktop-");
@@ -167,7 +167,7 @@ TEST(Desktop, TwoCopiesSharingTheFileKeepEachOthersBindings)
     });
 }
 
-class DesktopKeys : public ShellTest {
+class DesktopKeysTest : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -176,7 +176,7 @@ protected:
     }
 };
 
-TEST_F(DesktopKeys, MMutesAndUnmutesOncePerPress)
+TEST_F(DesktopKeysTest, MMutesAndUnmutesOncePerPress)
 {
     ASSERT_FALSE(muted());
     pressFor(desktopStep, {KEY_M});

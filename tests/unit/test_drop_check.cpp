@@ -77,7 +77,7 @@ void dropTrapsOfTheGamesLevels(FILE* out)
 
 } // namespace
 
-TEST(LevelsPlayable, NoDropOnTheLevelsLaidOutAgainstItFallsAgain)
+TEST(DropCheckLevelsPlayableTest, NoDropOnTheLevelsLaidOutAgainstItFallsAgain)
 {
     std::istringstream in(gameResultsFromChild(dropTrapsOfTheGamesLevels));
     int level, column, input, steps;

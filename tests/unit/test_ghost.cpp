@@ -7,7 +7,7 @@
 
 #include "characters/Ghost.h"
 
-TEST(Ghost, ItsFileReadsBackAndRefusesWhatIsNotItsOwn)
+TEST(GhostTest, ItsFileReadsBackAndRefusesWhatIsNotItsOwn)
 {
     GhostRun run;
     run.record(60.7f, 470.2f, 3, false);
@@ -44,7 +44,7 @@ TEST(Ghost, ItsFileReadsBackAndRefusesWhatIsNotItsOwn)
     }
 }
 
-TEST(Ghost, AnHourIsTheMostKept)
+TEST(GhostTest, AnHourIsTheMostKept)
 {
     GhostRun run;
     for (int i = 0; i < GhostRun::MAX_SAMPLES + 10; i++)

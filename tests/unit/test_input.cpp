@@ -332,7 +332,7 @@ namespace {
 // The player's keys in the settings file: read from their section, and a
 // save that changed them writes each changed one in its place, the rest
 // (another copy's bindings too) kept as it was.
-TEST(ControlsInSettings, AChangedBindingIsWrittenInPlaceAndEverythingElseKept)
+TEST(InputControlsInSettingsTest, AChangedBindingIsWrittenInPlaceAndEverythingElseKept)
 {
     const std::string onDisk =
         "language = fr\n# my own note\n[controls]\njump = W\nleft = A\n[other]\nx = 1\n";
@@ -358,10 +358,10 @@ namespace {
 
 // A desktop key moved to another key acts there and no longer on its old
 // one: R's retry once the leprechaun is home, over the flow's flat level.
-class DesktopActionTest : public FlowTest {
+class InputDesktopActionTest : public FlowTest {
 };
 
-TEST_F(DesktopActionTest, RetryMovedToAnotherKeyActsThereAlone)
+TEST_F(InputDesktopActionTest, RetryMovedToAnotherKeyActsThereAlone)
 {
     std::string problem;
     ASSERT_TRUE(applyControlTexts({{"retry", "T"}}, &problem)) << problem;
@@ -385,7 +385,7 @@ namespace {
 // Enter still held when Back to Menu brings up the main menu chooses nothing
 // there, whatever screen the game started on: the menu (Play, the story, the
 // level) or the level itself (--level), where the menu has never run.
-class MenuEntryTest : public FlowTest {
+class InputMenuEntryTest : public FlowTest {
 protected:
     void comeThroughTheMenu()
     {
@@ -400,7 +400,7 @@ protected:
     }
 };
 
-TEST_F(MenuEntryTest, EnterHeldThroughBackToMenuChoosesNothingWhereverTheGameStarted)
+TEST_F(InputMenuEntryTest, EnterHeldThroughBackToMenuChoosesNothingWhereverTheGameStarted)
 {
     for (bool throughTheMenu : {false, true}) {
         SCOPED_TRACE(throughTheMenu ? "started on the menu" : "started in the level");

@@ -162,9 +162,9 @@ const std::vector<SetCase>& setCases()
     return cases;
 }
 
-class InstrumentSetCheck : public testing::TestWithParam<SetCase> {};
+class InstrumentSetCheckTest : public testing::TestWithParam<SetCase> {};
 
-TEST_P(InstrumentSetCheck, RefusesWhatTheLoaderCannotTake)
+TEST_P(InstrumentSetCheckTest, RefusesWhatTheLoaderCannotTake)
 {
     const SetCase& c = GetParam();
     ScratchDirectory dir("instruments");
@@ -185,10 +185,10 @@ TEST_P(InstrumentSetCheck, RefusesWhatTheLoaderCannotTake)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, InstrumentSetCheck, testing::ValuesIn(setCases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Sets, InstrumentSetCheckTest, testing::ValuesIn(setCases()), CaseName());
 
 // Patches the tune does not need are not the loader's business, nor ours.
-TEST(InstrumentSetNeeds, OnlyThePatchesTheTuneNeedsAreWalked)
+TEST(InstrumentSetCheckNeedsTest, OnlyThePatchesTheTuneNeedsAreWalked)
 {
     ScratchDirectory dir("instruments");
     std::string path = dir.file("patches.dat");
@@ -203,7 +203,7 @@ TEST(InstrumentSetNeeds, OnlyThePatchesTheTuneNeedsAreWalked)
 
 // An index beside Gravis files: a FIFO as a patch, or as the set itself, is
 // refused without being opened; a missing patch is a missing instrument.
-TEST(InstrumentSetFiles, FifosAreRefusedAndMissingPatchesAreSilent)
+TEST(InstrumentSetCheckFilesTest, FifosAreRefusedAndMissingPatchesAreSilent)
 {
     ScratchDirectory dir("instruments");
     writeText(dir.file("default.cfg"), INDEX);
@@ -239,7 +239,7 @@ std::string searchWithPatchesLine(const std::string& path)
 
 // The synthesiser's own search: a FIFO as patches.dat where $ALLEGRO points,
 // or named by the settings' patches line, is found before the search opens it.
-TEST(InstrumentSetSearch, AFifoOnTheSearchPathIsFoundWithoutOpeningIt)
+TEST(InstrumentSetCheckSearchTest, AFifoOnTheSearchPathIsFoundWithoutOpeningIt)
 {
     ScratchDirectory dir("instruments");
     ASSERT_EQ(mkfifo(dir.file("patches.dat").c_str(), 0600), 0);

@@ -11,7 +11,7 @@ namespace {
 
 // X is asked whether a key switching the screen mode is still down by its
 // symbol: the player's keys as X names them.
-TEST(KeySym, KeysGoToTheirXSymbols)
+TEST(KeySymTest, KeysGoToTheirXSymbols)
 {
     struct Case { int scancode; unsigned long symbol; };
     const Case cases[] = {

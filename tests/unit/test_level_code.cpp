@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(LevelCode, EveryColourSymbolAndItemOnce)
+TEST(LevelCodeTest, EveryColourSymbolAndItemOnce)
 {
     std::set<std::vector<int>> colours;
     std::set<char> symbols;
@@ -37,7 +37,7 @@ TEST(LevelCode, EveryColourSymbolAndItemOnce)
               kinds);
 }
 
-TEST(LevelCode, LookupsFindTheirRowAndNothingElse)
+TEST(LevelCodeTest, LookupsFindTheirRowAndNothingElse)
 {
     for (const LevelCode& code : levelCodes) {
         EXPECT_EQ(&code, levelCodeOfColour(code.r, code.g, code.b)) << code.name;
@@ -84,7 +84,7 @@ std::vector<std::vector<std::string>> readmeCodeRows()
     return rows;
 }
 
-TEST(LevelCode, ReadmeTableMatchesTheCode)
+TEST(LevelCodeTest, ReadmeTableMatchesTheCode)
 {
     std::vector<std::vector<std::string>> rows = readmeCodeRows();
     ASSERT_EQ(size_t(LEVEL_CODES), rows.size()) << "colour rows in " << README_PATH;

@@ -63,7 +63,7 @@ void expectSaneLevel(Map* map, const std::string& what)
     EXPECT_LE(map->retPowerupCount(), 99) << what;
 }
 
-TEST(LevelPictureDamage, EveryLevelAndFormatIsReadWhole)
+TEST(LevelPictureDamageTest, EveryLevelAndFormatIsReadWhole)
 {
     ASSERT_EQ(levelPictures().size(), 6u);
     for (const PictureSource& source : levelPictures()) {
@@ -74,7 +74,7 @@ TEST(LevelPictureDamage, EveryLevelAndFormatIsReadWhole)
     }
 }
 
-TEST(LevelPictureDamage, ACutPictureIsTheEmptyLevel)
+TEST(LevelPictureDamageTest, ACutPictureIsTheEmptyLevel)
 {
     std::mt19937 random(21);
     for (const PictureSource& source : levelPictures()) {
@@ -90,7 +90,7 @@ TEST(LevelPictureDamage, ACutPictureIsTheEmptyLevel)
     }
 }
 
-TEST(LevelPictureDamage, FlippedBitsGiveALevelOrNone)
+TEST(LevelPictureDamageTest, FlippedBitsGiveALevelOrNone)
 {
     std::mt19937 random(22);
     for (const PictureSource& source : levelPictures()) {
@@ -220,7 +220,7 @@ const OffsetCase OFFSET_CASES[] = {
     {"8-bit, a gap of 6 bytes after the palette", true, -1, 6},
 };
 
-TEST(LevelPictureDamage, APixelOffsetInsideTheHeaderOrPaletteReadsThePixelsAfterThePalette)
+TEST(LevelPictureDamageTest, APixelOffsetInsideTheHeaderOrPaletteReadsThePixelsAfterThePalette)
 {
     const std::vector<std::string> whole = levelFromFile(gamePath("map1.bmp"));
     ASSERT_NE(whole[0], "finish 0") << "map1.bmp holds a finish line";
@@ -252,7 +252,7 @@ Bytes skippingRlePicture(int bpp)
     return file;
 }
 
-TEST(LevelPictureDamage, PixelsARunLengthPictureSkipsArePaletteEntryZero)
+TEST(LevelPictureDamageTest, PixelsARunLengthPictureSkipsArePaletteEntryZero)
 {
     for (int bpp : {8, 4}) {
         std::string what = "RLE" + std::to_string(bpp);
@@ -349,7 +349,7 @@ void writeBigPcx(const std::string& path, BITMAP* level)
     writeSparse(path, 128 + rows.size() + uint64_t(3 * BIG_W) * (BIG_H - level->h), {{0, header}, {128, rows}});
 }
 
-TEST(LevelPictureDamage, APictureOfAnySizeGivesTheLevelInItsCorner)
+TEST(LevelPictureDamageTest, APictureOfAnySizeGivesTheLevelInItsCorner)
 {
     const std::vector<std::string> whole = levelFromFile(gamePath("map1.bmp"));
     BITMAP* level = loadLevelPicture(gamePath("map1.bmp").c_str(), Map::COLUMNS, Map::ROWS);
@@ -370,7 +370,9 @@ TEST(LevelPictureDamage, APictureOfAnySizeGivesTheLevelInItsCorner)
     destroy_bitmap(level);
 }
 
-TEST_P(SpecialFiles, AMapPictureIsNotLoaded)
+using LevelPictureSpecialFilesTest = SpecialFiles;
+
+TEST_P(LevelPictureSpecialFilesTest, AMapPictureIsNotLoaded)
 {
     std::string picture = makeSpecial(GetParam(), "special_map.bmp");
     EXPECT_EQ(verdictInChild([&] {
@@ -379,6 +381,8 @@ TEST_P(SpecialFiles, AMapPictureIsNotLoaded)
               }),
               0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LevelPictureSpecialFilesTest, specialFileKinds(), CaseName());
 
 } // namespace
 
@@ -516,9 +520,9 @@ const LbmCase LBM_CASES[] = {
     {"PBM, ByteRun1", true, true, 8, 14},
 };
 
-class LbmPicture : public testing::TestWithParam<LbmCase> {};
+class LevelPictureLbmTest : public testing::TestWithParam<LbmCase> {};
 
-TEST_P(LbmPicture, ReadsAsAllegroReadsItWithTheExactPalette)
+TEST_P(LevelPictureLbmTest, ReadsAsAllegroReadsItWithTheExactPalette)
 {
     const LbmCase& c = GetParam();
     ScratchDirectory dir("lbm");
@@ -550,11 +554,11 @@ TEST_P(LbmPicture, ReadsAsAllegroReadsItWithTheExactPalette)
     EXPECT_STREQ(levelPictureProblem(path.c_str(), 400, 20), "") << "the black pixel is a finish line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lbm, LbmPicture, testing::ValuesIn(LBM_CASES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Lbm, LevelPictureLbmTest, testing::ValuesIn(LBM_CASES), CaseName());
 
 // Every cut of a picture is refused or read whole up to where it ends, and
 // runs that claim more than a row never write past it.
-TEST(LbmDamage, CutsAndOverlongRunsAreRefusedOrReadWithinTheirRows)
+TEST(LevelPictureLbmDamageTest, CutsAndOverlongRunsAreRefusedOrReadWithinTheirRows)
 {
     ScratchDirectory dir("lbm");
     Bytes whole = lbmFile(false, true, 4, 13, 3, samplePixels(), LEVEL_PALETTE);
@@ -577,7 +581,7 @@ TEST(LbmDamage, CutsAndOverlongRunsAreRefusedOrReadWithinTheirRows)
 } // namespace
 
 // A level picture: 400 by 20 cells with a finish line (a black pixel).
-TEST(LevelPictures, AreFullSizeWithAFinishLine)
+TEST(LevelPictureGameLevelsTest, AreFullSizeWithAFinishLine)
 {
     for (int n = 1; n <= 4; n++) {
         std::string path = gamePath("map" + std::to_string(n) + ".bmp");

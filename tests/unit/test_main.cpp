@@ -39,13 +39,13 @@
 // ---------------------------------------------------------------------------
 // The start-up's check of data.dat
 
-TEST(MainDatafileCheck, AcceptsSixteenObjectsOfTheRightTypes)
+TEST(MainDatafileCheckTest, AcceptsSixteenObjectsOfTheRightTypes)
 {
     FakeData fake;
     EXPECT_STREQ(mainDatafileProblem(fake.objects()), "");
 }
 
-TEST(MainDatafileCheck, NamesTheProblemOfADamagedFile)
+TEST(MainDatafileCheckTest, NamesTheProblemOfADamagedFile)
 {
     struct Case { int truncateAt; int retypeIndex; int newType; const char* problem; };
     const Case cases[] = {
@@ -71,7 +71,7 @@ TEST(MainDatafileCheck, NamesTheProblemOfADamagedFile)
 // ---------------------------------------------------------------------------
 // The clock and the logic steps' deadlines
 
-class TimingTest : public testing::Test {
+class MainTimingTest : public testing::Test {
 protected:
     void SetUp() override { resetTimers(); }
     void passAt(int tick)
@@ -81,21 +81,21 @@ protected:
     }
 };
 
-TEST_F(TimingTest, OneStampIsNotANumberSoTheFirstPassSkipsDrawing)
+TEST_F(MainTimingTest, OneStampIsNotANumberSoTheFirstPassSkipsDrawing)
 {
     passAt(7);
     EXPECT_TRUE(std::isnan(fps));
     EXPECT_FALSE(fps > 30.0f);
 }
 
-TEST_F(TimingTest, PassesWithinOneTickGiveInfinity)
+TEST_F(MainTimingTest, PassesWithinOneTickGiveInfinity)
 {
     passAt(7);
     passAt(7);
     EXPECT_TRUE(std::isinf(fps) && fps > 0);
 }
 
-TEST_F(TimingTest, RateIsPassesPerSecondOverTheWindow)
+TEST_F(MainTimingTest, RateIsPassesPerSecondOverTheWindow)
 {
     struct Case { int passes; int ticksApart; float expected; };
     const Case cases[] = {
@@ -111,7 +111,7 @@ TEST_F(TimingTest, RateIsPassesPerSecondOverTheWindow)
     }
 }
 
-TEST_F(TimingTest, WindowHoldsTheLatestFiftyStamps)
+TEST_F(MainTimingTest, WindowHoldsTheLatestFiftyStamps)
 {
     for (int i = 0; i < 50; i++)
         passAt(i);  // 50 passes, one tick apart
@@ -125,7 +125,7 @@ TEST_F(TimingTest, WindowHoldsTheLatestFiftyStamps)
     EXPECT_FLOAT_EQ(fps, float(49.0 / 180.0 * 100.0));
 }
 
-TEST_F(TimingTest, ResetClearsStampsButKeepsTheRate)
+TEST_F(MainTimingTest, ResetClearsStampsButKeepsTheRate)
 {
     passAt(1);
     passAt(3);
@@ -136,7 +136,7 @@ TEST_F(TimingTest, ResetClearsStampsButKeepsTheRate)
     EXPECT_FLOAT_EQ(fps, 50.0f);
 }
 
-TEST_F(TimingTest, FirstLogicStepFallsDueThreeTicksAfterTheDeadlineIsSet)
+TEST_F(MainTimingTest, FirstLogicStepFallsDueThreeTicksAfterTheDeadlineIsSet)
 {
     msec = 0;
     int deadline = nextLogicDeadline();
@@ -149,7 +149,7 @@ TEST_F(TimingTest, FirstLogicStepFallsDueThreeTicksAfterTheDeadlineIsSet)
     EXPECT_TRUE(logicStepDue(deadline));
 }
 
-TEST_F(TimingTest, ALateStepIsNotMadeUpTheNextIsDueThreeTicksLater)
+TEST_F(MainTimingTest, ALateStepIsNotMadeUpTheNextIsDueThreeTicksLater)
 {
     msec = 100;
     int deadline = nextLogicDeadline();
@@ -162,7 +162,7 @@ TEST_F(TimingTest, ALateStepIsNotMadeUpTheNextIsDueThreeTicksLater)
     EXPECT_TRUE(logicStepDue(deadline));
 }
 
-TEST_F(TimingTest, StepsFallDueEveryThreeTicksAtAnyUptime)
+TEST_F(MainTimingTest, StepsFallDueEveryThreeTicksAtAnyUptime)
 {
     struct Case { const char* name; int startTick; };
     const Case cases[] = {
@@ -177,7 +177,7 @@ TEST_F(TimingTest, StepsFallDueEveryThreeTicksAtAnyUptime)
 
 // The designed deadline, msec + 3.3333335 kept as a float and truncated, falls
 // due exactly where the integer one does until float rounding takes over.
-TEST_F(TimingTest, IntegerDeadlineMatchesTheFloatOneWhileFloatsHoldIt)
+TEST_F(MainTimingTest, IntegerDeadlineMatchesTheFloatOneWhileFloatsHoldIt)
 {
     const int lastExact = 16777213;
     int firstMismatch = -1;
@@ -270,7 +270,7 @@ TEST_F(MainLoopTest, OneSecondRunsAtTheStepRateAtAnyUptime)
 // ---------------------------------------------------------------------------
 // The menus
 
-class MenuTest : public ShellTest {
+class MainMenuTest : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -279,7 +279,7 @@ protected:
     }
 };
 
-TEST_F(MenuTest, UpAndDownWrapAroundTheThreeEntries)
+TEST_F(MainMenuTest, UpAndDownWrapAroundTheThreeEntries)
 {
     struct Case { int from; int keyCode; int to; };
     const Case cases[] = {
@@ -292,7 +292,7 @@ TEST_F(MenuTest, UpAndDownWrapAroundTheThreeEntries)
     }
 }
 
-TEST_F(MenuTest, AHeldKeyMovesTheHighlightOnce)
+TEST_F(MainMenuTest, AHeldKeyMovesTheHighlightOnce)
 {
     key[KEY_DOWN] = 1;
     for (int step = 0; step < 5; step++)
@@ -309,7 +309,7 @@ TEST_F(MenuTest, AHeldKeyMovesTheHighlightOnce)
     EXPECT_EQ(selected, 0);
 }
 
-TEST_F(MenuTest, EnterOnPlaySetsUpLevelOneBehindTheStory)
+TEST_F(MainMenuTest, EnterOnPlaySetsUpLevelOneBehindTheStory)
 {
     curLevel = 3;
     storyFrame = 2;
@@ -320,7 +320,7 @@ TEST_F(MenuTest, EnterOnPlaySetsUpLevelOneBehindTheStory)
     EXPECT_EQ(storyFrame, 0);
 }
 
-TEST_F(MenuTest, EnterOnTheSwitchChangesTheLanguage)
+TEST_F(MainMenuTest, EnterOnTheSwitchChangesTheLanguage)
 {
     selected = 1;
     pressFor(menuLogic, {KEY_ENTER});
@@ -330,14 +330,14 @@ TEST_F(MenuTest, EnterOnTheSwitchChangesTheLanguage)
     EXPECT_EQ(phrases, english);
 }
 
-TEST_F(MenuTest, UpWithEnterMovesFirstThenChooses)
+TEST_F(MainMenuTest, UpWithEnterMovesFirstThenChooses)
 {
     pressFor(menuLogic, {KEY_UP, KEY_ENTER});  // Play -> Quit, then Quit is chosen
     EXPECT_EQ(selected, 2);
     EXPECT_EQ(gameState, STATE_QUIT);
 }
 
-TEST_F(MenuTest, EnterHeldFromTheInGameMenuChoosesNothingInTheMainMenu)
+TEST_F(MainMenuTest, EnterHeldFromTheInGameMenuChoosesNothingInTheMainMenu)
 {
     key[KEY_ENTER] = 1;
     menuLogic();  // Play: the main menu is not asked again until the game returns
@@ -354,7 +354,7 @@ TEST_F(MenuTest, EnterHeldFromTheInGameMenuChoosesNothingInTheMainMenu)
     EXPECT_EQ(selected, 2);
 }
 
-TEST_F(MenuTest, BothMenusShareTheHighlight)
+TEST_F(MainMenuTest, BothMenusShareTheHighlight)
 {
     pressFor(menuLogic, {KEY_DOWN});
     EXPECT_EQ(selected, 1);
@@ -365,7 +365,7 @@ TEST_F(MenuTest, BothMenusShareTheHighlight)
     EXPECT_EQ(selected, 0);
 }
 
-TEST_F(MenuTest, FrameShowsTheHighlightedEntryInRed)
+TEST_F(MainMenuTest, FrameShowsTheHighlightedEntryInRed)
 {
     const int red = makecol(200, 0, 0);
     auto redRows = [&](int top) {
@@ -383,7 +383,7 @@ TEST_F(MenuTest, FrameShowsTheHighlightedEntryInRed)
     EXPECT_EQ(redRows(530), 0);
 }
 
-TEST_F(MenuTest, PageFlippingAlternatesThePages)
+TEST_F(MainMenuTest, PageFlippingAlternatesThePages)
 {
     curPage = 0;
     backgr = page[0];
@@ -398,7 +398,9 @@ TEST_F(MenuTest, PageFlippingAlternatesThePages)
 // ---------------------------------------------------------------------------
 // A level from its start to its end screen
 
-TEST_F(FlowTest, LevelStartSetsUpBothCharactersAndTheCamera)
+using MainFlowTest = FlowTest;
+
+TEST_F(MainFlowTest, LevelStartSetsUpBothCharactersAndTheCamera)
 {
     sx = 500;
     scrollSpeed = -3;
@@ -427,7 +429,7 @@ TEST_F(FlowTest, LevelStartSetsUpBothCharactersAndTheCamera)
     EXPECT_EQ(curMap.retFinishPos(), 3000);
 }
 
-TEST_F(FlowTest, TheCountdownFreezesTheWorldForOneHundredFiftySteps)
+TEST_F(MainFlowTest, TheCountdownFreezesTheWorldForOneHundredFiftySteps)
 {
     for (int i = 0; i < 150; i++)
         stepWith({KEY_RIGHT});
@@ -441,7 +443,7 @@ TEST_F(FlowTest, TheCountdownFreezesTheWorldForOneHundredFiftySteps)
     EXPECT_FLOAT_EQ(pirateX(), 70.0f);
 }
 
-TEST_F(FlowTest, PausingStopsTheCountdownAndTheWorld)
+TEST_F(MainFlowTest, PausingStopsTheCountdownAndTheWorld)
 {
     stepWith({KEY_P});
     EXPECT_TRUE(paused);
@@ -456,7 +458,7 @@ TEST_F(FlowTest, PausingStopsTheCountdownAndTheWorld)
     EXPECT_EQ(countdown, 148);
 }
 
-TEST_F(FlowTest, TheFinishTestsDecideWonAndLost)
+TEST_F(MainFlowTest, TheFinishTestsDecideWonAndLost)
 {
     struct Case { int before; bool pirateThere; bool lepThere; int after; };
     const Case cases[] = {
@@ -480,7 +482,7 @@ TEST_F(FlowTest, TheFinishTestsDecideWonAndLost)
     }
 }
 
-TEST_F(FlowTest, TheOpponentFirstThenThePlayerLoses)
+TEST_F(MainFlowTest, TheOpponentFirstThenThePlayerLoses)
 {
     countdown = 0;
     int stepsToThree = 0;
@@ -502,7 +504,7 @@ TEST_F(FlowTest, TheOpponentFirstThenThePlayerLoses)
     EXPECT_EQ(lep.retX(), lepAtFinish);
 }
 
-TEST_F(FlowTest, RunningRightWinsTheLevel)
+TEST_F(MainFlowTest, RunningRightWinsTheLevel)
 {
     countdown = 0;
     for (int i = 0; i < 400 && gameState == STATE_RACE; i++)
@@ -511,7 +513,7 @@ TEST_F(FlowTest, RunningRightWinsTheLevel)
     EXPECT_LT(lep.retX(), 3000.0f);
 }
 
-TEST_F(FlowTest, TheArrowKeysAreIgnoredOnceTheLevelIsDecided)
+TEST_F(MainFlowTest, TheArrowKeysAreIgnoredOnceTheLevelIsDecided)
 {
     struct Case { int state; bool keysTaken; };
     const Case cases[] = {
@@ -526,14 +528,14 @@ TEST_F(FlowTest, TheArrowKeysAreIgnoredOnceTheLevelIsDecided)
     }
 }
 
-TEST_F(FlowTest, LeftWinsOverRight)
+TEST_F(MainFlowTest, LeftWinsOverRight)
 {
     countdown = 0;
     stepWith({KEY_LEFT, KEY_RIGHT});
     EXPECT_LT(pirateVx(), 0.0f);
 }
 
-TEST_F(FlowTest, PAndEscActOncePerPress)
+TEST_F(MainFlowTest, PAndEscActOncePerPress)
 {
     struct Case { std::initializer_list<int> keys; bool paused; bool menu; };
     const Case cases[] = {
@@ -560,7 +562,7 @@ TEST_F(FlowTest, PAndEscActOncePerPress)
     }
 }
 
-TEST_F(FlowTest, SpaceLeadsOnEvenWhilePausedOrUnderTheMenu)
+TEST_F(MainFlowTest, SpaceLeadsOnEvenWhilePausedOrUnderTheMenu)
 {
     struct Case { int state; bool paused; bool menu; int level; int nextState; int nextLevel; };
     const Case cases[] = {
@@ -590,7 +592,7 @@ TEST_F(FlowTest, SpaceLeadsOnEvenWhilePausedOrUnderTheMenu)
     }
 }
 
-TEST_F(FlowTest, AfterTheLastLevelTheSceneStaysFrozenUnderTheVictoryScreen)
+TEST_F(MainFlowTest, AfterTheLastLevelTheSceneStaysFrozenUnderTheVictoryScreen)
 {
     curLevel = 4;
     gameStart();
@@ -612,7 +614,7 @@ TEST_F(FlowTest, AfterTheLastLevelTheSceneStaysFrozenUnderTheVictoryScreen)
     EXPECT_EQ(gameState, STATE_MENU);
 }
 
-TEST_F(FlowTest, ContinueLetsTheWorldMoveInTheSameStep)
+TEST_F(MainFlowTest, ContinueLetsTheWorldMoveInTheSameStep)
 {
     countdown = 0;
     stepWith({KEY_ESC});
@@ -625,7 +627,7 @@ TEST_F(FlowTest, ContinueLetsTheWorldMoveInTheSameStep)
     EXPECT_GT(lep.retX(), 400.0f);
 }
 
-TEST_F(FlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
+TEST_F(MainFlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
 {
     countdown = 0;
     for (int i = 0; i < 30; i++)
@@ -648,7 +650,7 @@ TEST_F(FlowTest, TheInGameMenuRestartsOrLeavesTheLevel)
 
 // The victory screen's latch starts set: the SPACE still held from the last
 // level does not leave it.
-TEST_F(FlowTest, TheSpaceHeldFromTheLastLevelDoesNotLeaveTheVictoryScreen)
+TEST_F(MainFlowTest, TheSpaceHeldFromTheLastLevelDoesNotLeaveTheVictoryScreen)
 {
     resetLatches();
     gameState = STATE_VICTORY;
@@ -668,7 +670,7 @@ TEST_F(FlowTest, TheSpaceHeldFromTheLastLevelDoesNotLeaveTheVictoryScreen)
 // says why as the command line's check does, and the game goes back to the
 // main menu, which says it too, with the key that asked still held acting
 // nowhere there. Play reads the picture again.
-class LevelPictureAgain : public FlowTest {
+class MainLevelPictureAgainTest : public FlowTest {
 protected:
     void TearDown() override
     {
@@ -677,7 +679,7 @@ protected:
     }
 };
 
-TEST_F(LevelPictureAgain, ARefusedPictureLeavesForTheMenuAndSaysWhy)
+TEST_F(MainLevelPictureAgainTest, ARefusedPictureLeavesForTheMenuAndSaysWhy)
 {
     struct Case {
         const char* name;
@@ -757,7 +759,7 @@ TEST_F(LevelPictureAgain, ARefusedPictureLeavesForTheMenuAndSaysWhy)
 
 // Where the menu says why a level picture was refused: above the entries,
 // clear of the designed texts, in the current language.
-TEST_F(LevelPictureAgain, TheMenuShowsTheRefusal)
+TEST_F(MainLevelPictureAgainTest, TheMenuShowsTheRefusal)
 {
     levelPicture = "gone.bmp";
     gameState = STATE_LOST;
@@ -791,7 +793,7 @@ TEST_F(LevelPictureAgain, TheMenuShowsTheRefusal)
 
 // Frames of the level scene drawn into the memory pages. The fake datafile's
 // fonts are Allegro's own 8 by 8 font.
-class FrameTest : public FlowTest {
+class MainFrameTest : public FlowTest {
 protected:
     void SetUp() override
     {
@@ -835,7 +837,7 @@ protected:
     const int red = makecol(200, 0, 0);
 };
 
-TEST_F(FrameTest, TheSkyAndTheSunFollowTheCamera)
+TEST_F(MainFrameTest, TheSkyAndTheSunFollowTheCamera)
 {
     struct Case { float camera; int sunX; int skyX; };
     const Case cases[] = {{0, 620, 580}, {13, 620, 580}, {1400, 520, 480}, {11200, 180, 260}};
@@ -849,7 +851,7 @@ TEST_F(FrameTest, TheSkyAndTheSunFollowTheCamera)
     }
 }
 
-TEST_F(FrameTest, TheCountdownShowsSixThenFiveDownToOne)
+TEST_F(MainFrameTest, TheCountdownShowsSixThenFiveDownToOne)
 {
     struct Case { int countdown; int digit; };
     const Case cases[] = {
@@ -867,7 +869,7 @@ TEST_F(FrameTest, TheCountdownShowsSixThenFiveDownToOne)
     }
 }
 
-TEST_F(FrameTest, TheHeadsUpLineCountsTheLevelsWon)
+TEST_F(MainFrameTest, TheHeadsUpLineCountsTheLevelsWon)
 {
     struct Case { bool french; int level; int state; const char* line; };
     const Case cases[] = {
@@ -895,7 +897,7 @@ TEST_F(FrameTest, TheHeadsUpLineCountsTheLevelsWon)
     }
 }
 
-TEST_F(FrameTest, TheInGameMenuGreysEveryOtherRow)
+TEST_F(MainFrameTest, TheInGameMenuGreysEveryOtherRow)
 {
     ingameMenu = true;
     selected = 1;
@@ -913,7 +915,7 @@ TEST_F(FrameTest, TheInGameMenuGreysEveryOtherRow)
 
 // STATE_LEP_FINISHED has no designed text; there the race's own caption says that the
 // leprechaun has the gold, in the same places.
-TEST_F(FrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
+TEST_F(MainFrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
 {
     struct Case { int state; bool french; bool texts; };
     const Case cases[] = {{STATE_RACE, false, false}, {STATE_WON, false, true}, {STATE_LEP_FINISHED, false, false},
@@ -939,7 +941,7 @@ TEST_F(FrameTest, LevelEndTextsShowOnlyInTheWonAndLostStates)
     }
 }
 
-TEST_F(FrameTest, TheVictoryOverlayLiesOverTheFrozenScene)
+TEST_F(MainFrameTest, TheVictoryOverlayLiesOverTheFrozenScene)
 {
     curLevel = 5;
     gameState = STATE_VICTORY;
@@ -952,7 +954,7 @@ TEST_F(FrameTest, TheVictoryOverlayLiesOverTheFrozenScene)
     EXPECT_GT(count(shown, makecol(0, 0, 0), 300, 570, 500, 580), 0);
 }
 
-TEST_F(FrameTest, FramesAlternateThePages)
+TEST_F(MainFrameTest, FramesAlternateThePages)
 {
     curPage = 0;
     backgr = page[0];
@@ -966,9 +968,9 @@ TEST_F(FrameTest, FramesAlternateThePages)
 
 // The power-saving loop plays the same game as the spinning loop: a scripted
 // race in the real main loop, once in each mode, compared step by step.
-class PowerSavingTest : public LoopRaceTest {};
+class MainPowerSavingTest : public LoopRaceTest {};
 
-TEST_F(PowerSavingTest, PlaysTheSameRaceStepByStepAsTheSpinningLoop)
+TEST_F(MainPowerSavingTest, PlaysTheSameRaceStepByStepAsTheSpinningLoop)
 {
     std::vector<LoopStep> spinning = race(false);
     long spinningFrames = drawnFrames;
@@ -1130,9 +1132,9 @@ std::string playThrough()
 
 } // namespace
 
-class PlayThrough : public ShellTest {};
+class MainPlayThroughTest : public ShellTest {};
 
-TEST_F(PlayThrough, FromTheMenuThroughEveryScreenToVictoryAndBack)
+TEST_F(MainPlayThroughTest, FromTheMenuThroughEveryScreenToVictoryAndBack)
 {
     expectTrueInChild([] {
         std::string problems = playThrough();

@@ -103,9 +103,9 @@ const ColourCase COLOUR_CODES[] = {
     {"black with every component 1 is sky", 1, 1, 1, 0, 1, -1},
 };
 
-class ColourCode : public testing::TestWithParam<ColourCase> {};
+class MapColourCodeTest : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(ColourCode, CellFromExactColour)
+TEST_P(MapColourCodeTest, CellFromExactColour)
 {
     const ColourCase& c = GetParam();
     Picture picture;
@@ -123,9 +123,9 @@ TEST_P(ColourCode, CellFromExactColour)
     EXPECT_EQ(c.r == 0 && c.g == 0 && c.b == 0 ? 90 : 0, map->retFinishPos());
 }
 
-INSTANTIATE_TEST_SUITE_P(Map, ColourCode, testing::ValuesIn(COLOUR_CODES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Map, MapColourCodeTest, testing::ValuesIn(COLOUR_CODES), CaseName());
 
-TEST(Map, FinishLineIsTheRightmostBlackColumnWhateverItsRow)
+TEST(MapTest, FinishLineIsTheRightmostBlackColumnWhateverItsRow)
 {
     Picture picture;
     picture.paint(50, 0, 0, 0, 0);
@@ -136,7 +136,7 @@ TEST(Map, FinishLineIsTheRightmostBlackColumnWhateverItsRow)
     EXPECT_EQ(0, loadedMap(none, "")->retFinishPos());
 }
 
-TEST(Map, ItemsSitOneCellUpAndLeftInScanOrder)
+TEST(MapTest, ItemsSitOneCellUpAndLeftInScanOrder)
 {
     Picture picture;
     paintSymbols(picture.bmp, 0, {"S",
@@ -153,7 +153,7 @@ TEST(Map, ItemsSitOneCellUpAndLeftInScanOrder)
     EXPECT_EQ(0, map->retTile(7, 3)->retShape());
 }
 
-TEST(Map, AtMost99ItemsLiveTheFirstInScanOrder)
+TEST(MapTest, AtMost99ItemsLiveTheFirstInScanOrder)
 {
     Picture picture;
     for (int i = 0; i < 120; i++)
@@ -182,9 +182,9 @@ std::ostream& operator<<(std::ostream& out, const ListCase& c)
     return out << c.name;
 }
 
-class ItemList : public testing::TestWithParam<ListCase> {};
+class MapItemListTest : public testing::TestWithParam<ListCase> {};
 
-TEST_P(ItemList, ReadsWithinItsLimits)
+TEST_P(MapItemListTest, ReadsWithinItsLimits)
 {
     std::string text = GetParam().text;
     for (int k = 5; k >= 1; k--) {
@@ -209,7 +209,7 @@ TEST_P(ItemList, ReadsWithinItsLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Map, ItemList,
+    Map, MapItemListTest,
     testing::Values(ListCase{"full", "5 NAME1 NAME2 NAME3 NAME4 NAME5", 5, 5},
                     ListCase{"two names", "2 NAME1 NAME2", 2, 2},
                     ListCase{"shorter than announced", "4 NAME1 NAME2", 4, 2},
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "3 " + std::string(300, 'q') + " NAME2 NAME3", 3, 2}),
     CaseName());
 
-TEST(Map, ListNamesAreCutTo49Characters)
+TEST(MapTest, ListNamesAreCutTo49Characters)
 {
     std::string anim = fixturePath("c");
     while (anim.size() < 45)
@@ -239,7 +239,7 @@ TEST(Map, ListNamesAreCutTo49Characters)
     EXPECT_TRUE(map->retPowerup(1)->retAnim().retLoaded());
 }
 
-TEST(Map, PicturesAreReadOnlyUpTo400By20)
+TEST(MapTest, PicturesAreReadOnlyUpTo400By20)
 {
     Picture wide(450, 30);
     wide.paint(399, 19, 0, 0, 255);
@@ -257,7 +257,7 @@ TEST(Map, PicturesAreReadOnlyUpTo400By20)
     EXPECT_EQ(0, map->retTile(0, 10)->retShape());
 }
 
-TEST(Map, PointQueries)
+TEST(MapTest, PointQueries)
 {
     Picture picture;
     picture.paint(0, 0, 0, 0, 255);
@@ -276,7 +276,7 @@ TEST(Map, PointQueries)
     EXPECT_EQ(3, map->retTile(0, 0)->retLife());  // ordinary clouds never wear
 }
 
-TEST(Map, CrumblingCloudAnswersTwiceThenIsSky)
+TEST(MapTest, CrumblingCloudAnswersTwiceThenIsSky)
 {
     Picture picture;
     paintSymbols(picture.bmp, 0, {"",
@@ -293,7 +293,7 @@ TEST(Map, CrumblingCloudAnswersTwiceThenIsSky)
     EXPECT_EQ(0, tile->retLife());
 }
 
-TEST(Map, KindZeroItemsAreConsumedOnTheWayToOneWithAnEffect)
+TEST(MapTest, KindZeroItemsAreConsumedOnTheWayToOneWithAnEffect)
 {
     for (bool zeroFirst : {true, false}) {
         Picture picture;
@@ -310,7 +310,7 @@ TEST(Map, KindZeroItemsAreConsumedOnTheWayToOneWithAnEffect)
     }
 }
 
-TEST(Map, InactiveLevelAnswersNothingButTheSunAndFinish)
+TEST(MapTest, InactiveLevelAnswersNothingButTheSunAndFinish)
 {
     Picture picture;
     picture.paint(0, 0, 0, 0, 255);
@@ -333,7 +333,7 @@ TEST(Map, InactiveLevelAnswersNothingButTheSunAndFinish)
     EXPECT_TRUE(inactive->retPowerup(0)->retActive());
 }
 
-TEST(Map, NoPictureGivesAnEmptyActiveLevel)
+TEST(MapTest, NoPictureGivesAnEmptyActiveLevel)
 {
     Picture picture;
     picture.paint(3, 3, 0, 0, 255);
@@ -366,7 +366,7 @@ int sunCentre(int camX)
     return rightmost - 250;
 }
 
-TEST(Map, SunCentreFollowsTheCamera)
+TEST(MapTest, SunCentreFollowsTheCamera)
 {
     EXPECT_EQ(800, sunCentre(0));
     EXPECT_EQ(800, sunCentre(13));
@@ -392,7 +392,7 @@ bool sameBitmaps(BITMAP* a, BITMAP* b)
     return true;
 }
 
-TEST(Map, DrawsTheColumnsUnderTheScreen)
+TEST(MapTest, DrawsTheColumnsUnderTheScreen)
 {
     Picture picture;
     clear_to_color(picture.bmp, makecol32(0, 0, 255));
@@ -426,7 +426,7 @@ TEST(Map, DrawsTheColumnsUnderTheScreen)
 // draws, animates or tests: its frames are never loaded. What the player
 // sees and the generator's draws are those of the same level with those
 // items painted in a colour that means nothing.
-TEST(Map, ItemsPastThe99thLoadNoFramesAndChangeNothingSeen)
+TEST(MapTest, ItemsPastThe99thLoadNoFramesAndChangeNothingSeen)
 {
     Picture crowded, plain;
     for (int i = 0; i < 150; i++) {
@@ -466,7 +466,7 @@ TEST(Map, ItemsPastThe99thLoadNoFramesAndChangeNothingSeen)
                   map->checkColWithPowerup(-30, -30, 300, 660)) << "test " << i;
 }
 
-TEST(Map, ItemsAnimateDrawAndReloadLeavesNothingOfTheLastLevel)
+TEST(MapTest, ItemsAnimateDrawAndReloadLeavesNothingOfTheLastLevel)
 {
     Picture first;
     first.paint(10, 2, 0, 255, 0);
@@ -538,7 +538,7 @@ std::unique_ptr<Map> mapFromFile(const std::string& path)
     return map;
 }
 
-TEST(MapFile, AllegroWrittenPicturesGiveTheSameLevel)
+TEST(MapFileTest, AllegroWrittenPicturesGiveTheSameLevel)
 {
     Picture picture(60, 20);
     paintSampleLevel(&picture);
@@ -553,7 +553,7 @@ TEST(MapFile, AllegroWrittenPicturesGiveTheSameLevel)
 
 // The level is read straight from a 32-bit picture's lines and through
 // getpixel from any other: both ways give the same cells.
-TEST(MapFile, A24BitPictureGivesTheLevelOfItsThirtyTwoBitCopy)
+TEST(MapFileTest, A24BitPictureGivesTheLevelOfItsThirtyTwoBitCopy)
 {
     Picture picture(60, 20);
     paintSampleLevel(&picture);
@@ -600,7 +600,7 @@ std::string writePaletteBmp(const std::string& name)
     return path;
 }
 
-TEST(MapFile, PaletteColoursAreReadExactly)
+TEST(MapFileTest, PaletteColoursAreReadExactly)
 {
     std::unique_ptr<Map> map = mapFromFile(writePaletteBmp("palette.bmp"));
     EXPECT_EQ(2, map->retTile(0, 1)->retBehavour());  // (0, 0, 150)
@@ -611,7 +611,7 @@ TEST(MapFile, PaletteColoursAreReadExactly)
     EXPECT_EQ(0, map->retTile(0, 0)->retShape());
 }
 
-TEST(MapFile, ImageMagickPicturesGiveTheSameLevel)
+TEST(MapFileTest, ImageMagickPicturesGiveTheSameLevel)
 {
     if (!haveImageMagick())
         GTEST_SKIP() << "ImageMagick's convert is not installed";
@@ -664,7 +664,7 @@ void writeAll(const std::string& path, const std::vector<unsigned char>& bytes, 
     fclose(out);
 }
 
-TEST(MapFile, DamagedPicturesNeverCrash)
+TEST(MapFileTest, DamagedPicturesNeverCrash)
 {
     Picture picture(60, 20);
     paintSampleLevel(&picture);
@@ -713,7 +713,7 @@ TEST(MapFile, DamagedPicturesNeverCrash)
     }
 }
 
-TEST(ItemSharing, ItemsOfOneAnimationShareItsFramesAndPlayOnTheirOwn)
+TEST(MapItemSharingTest, ItemsOfOneAnimationShareItsFramesAndPlayOnTheirOwn)
 {
     std::string frames = makeFramesOfWidths("sharing", {30, 40});
     ASSERT_NE(frames, "");
@@ -756,7 +756,7 @@ TEST(ItemSharing, ItemsOfOneAnimationShareItsFramesAndPlayOnTheirOwn)
 
 // 20 items of four 512 by 512 frames: one copy of the frames, their copies
 // and mirrored copies takes 12 MB; one for each item would take 240 MB.
-TEST(ItemSharing, ALevelOfLargeItemsHoldsOneCopyAndRestartsGiveItBack)
+TEST(MapItemSharingTest, ALevelOfLargeItemsHoldsOneCopyAndRestartsGiveItBack)
 {
     std::string frames = makeBlankFrames("large_item", {{512, 512}, {512, 512}, {512, 512}, {512, 512}});
     ASSERT_NE(frames, "");
@@ -828,9 +828,9 @@ int wholeNamesIn(const Bytes& list, size_t length)
     return names;
 }
 
-class ItemListDamage : public InGameDirectory {};
+class MapItemListDamageTest : public InGameDirectory {};
 
-TEST_F(ItemListDamage, ACutListLoadsTheNamesItStillHolds)
+TEST_F(MapItemListDamageTest, ACutListLoadsTheNamesItStillHolds)
 {
     Bytes list = readBytes("anims.txt");
     ASSERT_EQ(list.substr(0, 2), "5\n");
@@ -845,7 +845,7 @@ TEST_F(ItemListDamage, ACutListLoadsTheNamesItStillHolds)
     destroy_bitmap(level);
 }
 
-TEST_F(ItemListDamage, FlippedBitsLoadAtMostTheFiveItems)
+TEST_F(MapItemListDamageTest, FlippedBitsLoadAtMostTheFiveItems)
 {
     Bytes list = readBytes("anims.txt");
     BITMAP* level = oneOfEachItem();
@@ -866,7 +866,7 @@ TEST_F(ItemListDamage, FlippedBitsLoadAtMostTheFiveItems)
 // Every cell an item, on a picture a row taller than a level: 99 items live
 // with their frames, and the 7901 after them, each put in the last slot in
 // turn, load none.
-TEST_F(ItemListDamage, ALevelOfNothingButItemsLoadsFramesFor99)
+TEST_F(MapItemListDamageTest, ALevelOfNothingButItemsLoadsFramesFor99)
 {
     BITMAP* level = create_bitmap_ex(32, Map::COLUMNS, Map::ROWS + 1);
     clear_to_color(level, makecol32(0, 255, 0));
@@ -883,7 +883,9 @@ TEST_F(ItemListDamage, ALevelOfNothingButItemsLoadsFramesFor99)
 
 // A list that is no file places no items; a name in the list that is no
 // file places its item without a picture.
-TEST_P(SpecialFiles, AnItemListOrANameInItLoadsNothing)
+using MapSpecialFilesTest = SpecialFiles;
+
+TEST_P(MapSpecialFilesTest, AnItemListOrANameInItLoadsNothing)
 {
     std::string list = makeSpecial(GetParam(), "special_anims.txt");
     std::string anm = makeSpecial(GetParam(), "special_item.anm");
@@ -900,7 +902,11 @@ TEST_P(SpecialFiles, AnItemListOrANameInItLoadsNothing)
               0);
 }
 
-TEST_F(TextFileLimits, AnOversizedItemListIsNotRead)
+INSTANTIATE_TEST_SUITE_P(Kinds, MapSpecialFilesTest, specialFileKinds(), CaseName());
+
+using MapTextFileLimitsTest = TextFileLimits;
+
+TEST_F(MapTextFileLimitsTest, AnOversizedItemListIsNotRead)
 {
     const Bytes padding(64 * 1024, ' ');
     BITMAP* level = oneOfEachItem();
@@ -912,7 +918,7 @@ TEST_F(TextFileLimits, AnOversizedItemListIsNotRead)
 
 } // namespace
 
-TEST(Animations, ItemListNamesFiveLoadableAnimations)
+TEST(MapAnimationsTest, ItemListNamesFiveLoadableAnimations)
 {
     FILE* list = std::fopen(gamePath("anims.txt").c_str(), "rt");
     ASSERT_NE(list, nullptr);

@@ -42,17 +42,17 @@ const MonitorCase CASES[] = {
     {"right_part_of_a_named_display", &NAMED_PARTS, {2500, 200, 800, 600}, 1},
 };
 
-class MonitorOfWindow : public testing::TestWithParam<MonitorCase> {};
+class MonitorsOfWindowTest : public testing::TestWithParam<MonitorCase> {};
 
-TEST_P(MonitorOfWindow, TheOneShowingMostOfIt)
+TEST_P(MonitorsOfWindowTest, TheOneShowingMostOfIt)
 {
     const MonitorCase& c = GetParam();
     EXPECT_EQ(monitorOfWindow(*c.monitors, c.window), c.monitor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Monitors, MonitorOfWindow, testing::ValuesIn(CASES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Monitors, MonitorsOfWindowTest, testing::ValuesIn(CASES), CaseName());
 
-TEST(Monitors, NoMonitorsKnown)
+TEST(MonitorsTest, NoMonitorsKnown)
 {
     EXPECT_EQ(monitorOfWindow({}, {0, 0, 800, 600}), -1);
 }

@@ -11,6 +11,7 @@
 
 #include "anim_fixture.h"
 #include "level_fixture.h"
+#include "pirate_start.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(ObjectTest, EveryKindActsOnlyBetweenItsCreateAndItsInit)
     leprechaun.retAnim().destroy();  // frames are kept for the game's whole run, not a test's
 
     std::unique_ptr<Actor> pirate(new Actor);
-    TActorAtts atts = {2.5f, 20.0f, 0.4f, 15.0f};
+    TActorAtts atts = pirateStartAtts();
     expectLifeCycle<Actor>(
         "the pirate", *pirate,
         [&](Actor& a) {

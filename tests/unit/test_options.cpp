@@ -26,7 +26,7 @@ struct GoodCase {
     const char* level;
 };
 
-TEST(Options, GoodCommandLines)
+TEST(OptionsTest, GoodCommandLines)
 {
     const GoodCase cases[] = {
         {"nothing: play as always", {}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, false, nullptr},
@@ -67,7 +67,7 @@ struct BadCase {
     const char* problem;
 };
 
-TEST(Options, BadCommandLinesNameTheirFault)
+TEST(OptionsTest, BadCommandLinesNameTheirFault)
 {
     const BadCase cases[] = {
         {"unknown option", {"--bogus"}, "unknown option '--bogus'"},
@@ -95,7 +95,7 @@ TEST(Options, BadCommandLinesNameTheirFault)
     }
 }
 
-TEST(Options, Scale)
+TEST(OptionsTest, Scale)
 {
     EXPECT_EQ(parse({}).scale, OPTION_UNSET);
     for (int factor = 1; factor <= 3; factor++) {
@@ -106,14 +106,14 @@ TEST(Options, Scale)
     }
 }
 
-TEST(Options, EachCallReadsItsOwnCommandLine)
+TEST(OptionsTest, EachCallReadsItsOwnCommandLine)
 {
     EXPECT_EQ(parse({"--bogus"}).action, OPTIONS_BAD);
     EXPECT_EQ(parse({"--mute"}).action, OPTIONS_PLAY);
     EXPECT_EQ(parse({}).action, OPTIONS_PLAY);
 }
 
-TEST(Options, SpeedIsOneOfTheGamesSpeeds)
+TEST(OptionsTest, SpeedIsOneOfTheGamesSpeeds)
 {
     struct Case { std::vector<const char*> words; int speed; const char* problem; };
     const Case cases[] = {

@@ -16,7 +16,9 @@ namespace {
 
 // The events one poll of the driver reads, and the button as joy[] then
 // says: a press let go within the poll counts for that poll alone.
-TEST_F(PadTest, EveryPressIsHeldAtThePollThatReadIt)
+using PadDriverEventsTest = PadTest;
+
+TEST_F(PadDriverEventsTest, EveryPressIsHeldAtThePollThatReadIt)
 {
     struct Case { const char* name; std::vector<std::vector<int>> polls; std::vector<int> held; };
     const Case cases[] = {
@@ -39,7 +41,7 @@ TEST_F(PadTest, EveryPressIsHeldAtThePollThatReadIt)
     }
 }
 
-TEST_F(PadTest, AxesComeInPairsAsSticks)
+TEST_F(PadDriverEventsTest, AxesComeInPairsAsSticks)
 {
     PadEvent moved[] = {{false, 0, 32767}, {false, 7, -32767}};
     padEventsPolled(0, moved, 2);
@@ -50,7 +52,7 @@ TEST_F(PadTest, AxesComeInPairsAsSticks)
 
 // A press that finds the button still held from the poll before was let go
 // and pressed again in between: the screens' latches must see a new press.
-TEST_F(PadTest, APressLetGoAndMadeAgainBetweenTwoPollsIsToldApart)
+TEST_F(PadDriverEventsTest, APressLetGoAndMadeAgainBetweenTwoPollsIsToldApart)
 {
     struct Case { const char* name; std::vector<std::vector<int>> polls; bool again; };
     const Case cases[] = {
@@ -75,7 +77,7 @@ TEST_F(PadTest, APressLetGoAndMadeAgainBetweenTwoPollsIsToldApart)
 
 // A device that reports more buttons or axes than the pad was found with
 // changes nothing beyond them.
-TEST_F(PadTest, EventsPastThePadsButtonsAndAxesAreLeftAlone)
+TEST_F(PadDriverEventsTest, EventsPastThePadsButtonsAndAxesAreLeftAlone)
 {
     JOYSTICK_INFO before = joy[0];
     PadEvent odd[] = {{true, 11, 1}, {true, 200, 1}, {false, 8, 32767}, {false, 255, -32767}};
@@ -87,7 +89,7 @@ TEST_F(PadTest, EventsPastThePadsButtonsAndAxesAreLeftAlone)
             EXPECT_EQ(joy[0].stick[s].axis[a].pos, before.stick[s].axis[a].pos) << s << "/" << a;
 }
 
-TEST(PadDriver, TheDeviceIsWhereTheConfigNamesItElseInDevInputElseInDev)
+TEST(PadDriverTest, TheDeviceIsWhereTheConfigNamesItElseInDevInputElseInDev)
 {
     for (int pad : {0, 1}) {
         std::string input = "/dev/input/js" + std::to_string(pad);

@@ -12,7 +12,9 @@
 
 namespace {
 
-TEST_F(PadTest, TheStickMovesBeyondAQuarterOfItsTravel)
+using PadsTest = PadTest;
+
+TEST_F(PadsTest, TheStickMovesBeyondAQuarterOfItsTravel)
 {
     struct Case { int x, y; Action action; bool held; };
     const Case cases[] = {
@@ -26,7 +28,7 @@ TEST_F(PadTest, TheStickMovesBeyondAQuarterOfItsTravel)
     }
 }
 
-TEST_F(PadTest, TriggersAtRestAndPressedAreNeverADirection)
+TEST_F(PadsTest, TriggersAtRestAndPressedAreNeverADirection)
 {
     for (int pos : {-128, 0, 127}) {
         joy[0].stick[1].axis[0].pos = pos;
@@ -39,7 +41,7 @@ TEST_F(PadTest, TriggersAtRestAndPressedAreNeverADirection)
 }
 
 // Menu, story, a level won and the next level's start, all with the pad.
-TEST_F(PadTest, ThePadAlonePlaysFromTheMenuIntoTheSecondLevel)
+TEST_F(PadsTest, ThePadAlonePlaysFromTheMenuIntoTheSecondLevel)
 {
     gameState = STATE_MENU;
     selected = 0;
@@ -69,7 +71,7 @@ TEST_F(PadTest, ThePadAlonePlaysFromTheMenuIntoTheSecondLevel)
     EXPECT_EQ(curLevel, 2);
 }
 
-TEST_F(PadTest, WestTriesAgainOnceTheLeprechaunHasTheGold)
+TEST_F(PadsTest, WestTriesAgainOnceTheLeprechaunHasTheGold)
 {
     curLevel = 3;
     gameStart();
@@ -84,7 +86,7 @@ TEST_F(PadTest, WestTriesAgainOnceTheLeprechaunHasTheGold)
     EXPECT_EQ(countdown, countdownLength - 1);
 }
 
-TEST_F(PadTest, StartOpensTheInGameMenuEastClosesItSelectPauses)
+TEST_F(PadsTest, StartOpensTheInGameMenuEastClosesItSelectPauses)
 {
     gameState = STATE_RACE;
     countdown = 0;
@@ -104,7 +106,7 @@ TEST_F(PadTest, StartOpensTheInGameMenuEastClosesItSelectPauses)
     EXPECT_FALSE(optionsScreenOpen());
 }
 
-TEST_F(PadTest, AButtonBindsOnTheOptionsScreen)
+TEST_F(PadsTest, AButtonBindsOnTheOptionsScreen)
 {
     gameState = STATE_MENU;
     tap({PAD_NORTH});
@@ -122,7 +124,7 @@ TEST_F(PadTest, AButtonBindsOnTheOptionsScreen)
 
 // Select pressed and let go between two steps pauses; Start so opens the
 // in-game menu and B closes it.
-TEST_F(PadTest, ButtonsTappedBetweenTwoStepsAct)
+TEST_F(PadsTest, ButtonsTappedBetweenTwoStepsAct)
 {
     gameState = STATE_RACE;
     countdown = 0;
@@ -155,7 +157,7 @@ TEST_F(PadTest, ButtonsTappedBetweenTwoStepsAct)
 // The pad's own buttons are kept for their actions: a binding of one to
 // another action is refused, as a key another action has is; a button of
 // its own is free.
-TEST_F(PadTest, TheLayoutsButtonsAreNotFreeForOtherActions)
+TEST_F(PadsTest, TheLayoutsButtonsAreNotFreeForOtherActions)
 {
     struct Case { int button; Action action; Action user; };
     const Case cases[] = {
@@ -176,7 +178,7 @@ TEST_F(PadTest, TheLayoutsButtonsAreNotFreeForOtherActions)
     EXPECT_TRUE(bindingsAreDefault());
 }
 
-TEST_F(PadTest, APadPulledOutDuringALevelPausesIt)
+TEST_F(PadsTest, APadPulledOutDuringALevelPausesIt)
 {
     countdown = 0;
     step({}, 127, 0);

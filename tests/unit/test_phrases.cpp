@@ -8,18 +8,18 @@
 #include "world/Phrases.h"
 #include "game_data.h"
 
-class PhraseTest : public testing::Test {
+class PhrasesTest : public testing::Test {
 protected:
     void SetUp() override { initPhrases(); }
 };
 
-TEST_F(PhraseTest, EveryRunStartsInEnglish)
+TEST_F(PhrasesTest, EveryRunStartsInEnglish)
 {
     EXPECT_EQ(phrases, english);
     EXPECT_STREQ(phrases[PHRASE_PLAY], "Play");
 }
 
-TEST_F(PhraseTest, RowsHoldTheGamesOwnTextsInBothLanguages)
+TEST_F(PhrasesTest, RowsHoldTheGamesOwnTextsInBothLanguages)
 {
     struct Row { int index; const char* en; const char* fr; };
     const Row rows[] = {
@@ -38,7 +38,7 @@ TEST_F(PhraseTest, RowsHoldTheGamesOwnTextsInBothLanguages)
     }
 }
 
-TEST_F(PhraseTest, SomePhrasesReadTheSameInBothLanguages)
+TEST_F(PhrasesTest, SomePhrasesReadTheSameInBothLanguages)
 {
     for (int index :
          {PHRASE_SPEED_LOSS, PHRASE_CONTINUE, PHRASE_CREDIT_EVENT, PHRASE_CREDIT_AUTHOR})
@@ -46,7 +46,7 @@ TEST_F(PhraseTest, SomePhrasesReadTheSameInBothLanguages)
     EXPECT_STREQ(french[PHRASE_QUIT], french[PHRASE_BACK_TO_MENU]);
 }
 
-TEST_F(PhraseTest, RowsAfterTheLastPhraseStayEmpty)
+TEST_F(PhrasesTest, RowsAfterTheLastPhraseStayEmpty)
 {
     EXPECT_STRNE(english[PHRASE_THANKS], "");
     for (int i = PHRASE_THANKS + 1; i < 100; i++) {
@@ -55,7 +55,7 @@ TEST_F(PhraseTest, RowsAfterTheLastPhraseStayEmpty)
     }
 }
 
-TEST_F(PhraseTest, SwitchFlipsTheLanguageAndTwiceReturns)
+TEST_F(PhrasesTest, SwitchFlipsTheLanguageAndTwiceReturns)
 {
     switchLanguage();
     EXPECT_EQ(phrases, french);
@@ -65,7 +65,7 @@ TEST_F(PhraseTest, SwitchFlipsTheLanguageAndTwiceReturns)
     EXPECT_STREQ(phrases[PHRASE_LANGUAGE_SWITCH], "En Francais");
 }
 
-TEST_F(PhraseTest, SwitchLeavesAPointerToNeitherTableAlone)
+TEST_F(PhrasesTest, SwitchLeavesAPointerToNeitherTableAlone)
 {
     phrases = nullptr;
     switchLanguage();
@@ -74,7 +74,9 @@ TEST_F(PhraseTest, SwitchLeavesAPointerToNeitherTableAlone)
 
 // Every text in both languages stays on the screen, and the item display's
 // labels end before the bars at x 650.
-TEST_F(MainDatafile, EveryPhraseFitsWhereItIsDrawn)
+using PhrasesDrawnTest = MainDatafile;
+
+TEST_F(PhrasesDrawnTest, EveryPhraseFitsWhereItIsDrawn)
 {
     ASSERT_NE(data, nullptr);
     struct Place { int phrase; int font; int left; int right; };

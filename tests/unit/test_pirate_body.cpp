@@ -11,6 +11,7 @@
 
 #include "world/Map.h"
 #include "movement/PirateBody.h"
+#include "pirate_start.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ PirateBody bodyAt(float x, float y, float vy, int width)
     b.force = makeVector2(0, PirateBody::GRAVITY, -1);
     b.width = width;
     b.height = 160;
-    b.atts = {2.5f, 20.0f, 0.4f, 15.0f};
+    b.atts = pirateStartAtts();
     b.jumping = true;
     b.maxLevel = PirateBody::ITEM_LEVEL_LIMIT;
     return b;
@@ -93,7 +94,7 @@ void expectSame(const PirateBody& a, const PirateBody& b, Map& mapA, Map& mapB)
 
 } // namespace
 
-TEST(PirateBodyLanding, OnePointPerCellLandsAndWearsAsEveryPixelDoes)
+TEST(PirateBodyLandingTest, OnePointPerCellLandsAndWearsAsEveryPixelDoes)
 {
     const float speeds[] = {0.5f, 1.3f, 7.9f, 30.0f, 47.25f};
     const int widths[] = {120, 45};
@@ -123,7 +124,7 @@ TEST(PirateBodyLanding, OnePointPerCellLandsAndWearsAsEveryPixelDoes)
     EXPECT_GT(wornDown, 10);
 }
 
-TEST(PirateBodyLanding, StandingOnACrumblingCloudWearsItAlikeStepByStep)
+TEST(PirateBodyLandingTest, StandingOnACrumblingCloudWearsItAlikeStepByStep)
 {
     std::unique_ptr<Map> cellMap = smallLevel(), pixelMap = smallLevel();
     renew(*cellMap);

@@ -149,7 +149,7 @@ void foreseeEveryLevel(FILE* out)
 
 } // namespace
 
-TEST(PlanGround, APlanFollowingTheGamesKeysForeseesThePirateAndTheCameraExactly)
+TEST(PlanGroundTest, APlanFollowingTheGamesKeysForeseesThePirateAndTheCameraExactly)
 {
     std::istringstream in(gameResultsFromChild(foreseeEveryLevel));
     Findings f;
@@ -169,7 +169,7 @@ TEST(PlanGround, APlanFollowingTheGamesKeysForeseesThePirateAndTheCameraExactly)
 
 // A cloud at column 10, row 5, and one at column 3, row 8; the window reads
 // columns 2 to 10.
-TEST(PlanGround, ASightGoesOnPastItsRightEdgeAsLastSeenAndIsSkyLeftOfIt)
+TEST(PlanGroundTest, ASightGoesOnPastItsRightEdgeAsLastSeenAndIsSkyLeftOfIt)
 {
     TestLevel picture;
     picture.rows(5, {"..........#",
@@ -197,7 +197,7 @@ TEST(PlanGround, ASightGoesOnPastItsRightEdgeAsLastSeenAndIsSkyLeftOfIt)
 // after landing, over a window that starts left of the level: clouds,
 // crumbling clouds worn through, and items taken in slot order with decoys
 // on the way.
-TEST(PlanGround, ItsQueriesAnswerAsTheLevelsOwn)
+TEST(PlanGroundTest, ItsQueriesAnswerAsTheLevelsOwn)
 {
     TestLevel picture;
     picture.cloudRow(12, 0, 40);

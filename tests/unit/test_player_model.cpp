@@ -67,7 +67,7 @@ const char* nameOf(RacePlayer player)
 
 } // namespace
 
-TEST(PlayerModels, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
+TEST(PlayerModelRacesTest, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
 {
     std::istringstream in(gameResultsFromChild(raceSeedsTwice));
     for (const char* who : {"casual", "skilled", "newcomer"}) {
@@ -88,7 +88,7 @@ TEST(PlayerModels, TheSameSeedRunsTheSameRaceAndOtherSeedsOthers)
 
 // Learned in order: the newcomer, the casual and the skilled player each win
 // every level at least as often as the levels are tuned for.
-TEST(PlayerModels, TheLevelsMeetTheirTargets)
+TEST(PlayerModelRacesTest, TheLevelsMeetTheirTargets)
 {
     std::istringstream in(gameResultsFromChild(raceTargets));
     for (int i = 0; i < levelTargetCount; i++) {
@@ -110,9 +110,9 @@ TEST(PlayerModels, TheLevelsMeetTheirTargets)
 
 // The models draw only from their own generators: the game's sequence goes
 // on as if they had not played.
-class PlayerModelStep : public FlowTest {};
+class PlayerModelStepTest : public FlowTest {};
 
-TEST_F(PlayerModelStep, PlayingLeavesTheGamesRandomSequenceAlone)
+TEST_F(PlayerModelStepTest, PlayingLeavesTheGamesRandomSequenceAlone)
 {
     countdown = 0;
     PlayerModel model;

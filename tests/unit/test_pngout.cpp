@@ -53,7 +53,7 @@ void expectRgb(const Png& png, int x, int y, int r, int g, int b)
     EXPECT_EQ(p[2], b) << x << "," << y;
 }
 
-TEST(PngOut, WritesTrueColourPixelsExactly)
+TEST(PngoutTest, WritesTrueColourPixelsExactly)
 {
     BITMAP* bmp = create_bitmap_ex(32, 5, 3);
     for (int y = 0; y < 3; y++)
@@ -74,7 +74,7 @@ TEST(PngOut, WritesTrueColourPixelsExactly)
             expectRgb(png, x, y, 50 * x, 100 * y, 7 + x + y);
 }
 
-TEST(PngOut, WritesPaletteBitmapsThroughTheCurrentPalette)
+TEST(PngoutTest, WritesPaletteBitmapsThroughTheCurrentPalette)
 {
     PALETTE mine = {};
     mine[3] = {63, 0, 21, 0};
@@ -92,7 +92,7 @@ TEST(PngOut, WritesPaletteBitmapsThroughTheCurrentPalette)
     expectRgb(png, 1, 1, 255, 0, 85);
 }
 
-TEST(PngOut, FailsWithoutLeavingAFileWhereItCannotWrite)
+TEST(PngoutTest, FailsWithoutLeavingAFileWhereItCannotWrite)
 {
     BITMAP* bmp = create_bitmap_ex(32, 2, 2);
     EXPECT_FALSE(savePng(bmp, "/nonexistent-directory/out.png"));

@@ -29,9 +29,9 @@ std::ostream& operator<<(std::ostream& out, const BoxCase& c)
     return out << c.name;
 }
 
-class ItemBox : public testing::TestWithParam<BoxCase> {};
+class PowerupItemBoxTest : public testing::TestWithParam<BoxCase> {};
 
-TEST_P(ItemBox, InclusiveBounds)
+TEST_P(PowerupItemBoxTest, InclusiveBounds)
 {
     const BoxCase& c = GetParam();
     Powerup item;
@@ -53,9 +53,9 @@ const BoxCase BOXES[] = {
     {"box whose right edge overflows", 2147483600, 100, 2147483000, 5, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Item, ItemBox, testing::ValuesIn(BOXES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Item, PowerupItemBoxTest, testing::ValuesIn(BOXES), CaseName());
 
-TEST(Item, CollectedItemIsGoneForCollisionsMovesAndDrawing)
+TEST(PowerupItemTest, CollectedItemIsGoneForCollisionsMovesAndDrawing)
 {
     Powerup item;
     item.create(fortyWide(), 0, 0, 0);
@@ -73,7 +73,7 @@ TEST(Item, CollectedItemIsGoneForCollisionsMovesAndDrawing)
     item.init();
 }
 
-TEST(Item, DrawsAtItsLevelPositionLessTheCamera)
+TEST(PowerupItemTest, DrawsAtItsLevelPositionLessTheCamera)
 {
     Powerup item;
     item.create(fortyWide(), 130, 40, 1);
@@ -87,7 +87,7 @@ TEST(Item, DrawsAtItsLevelPositionLessTheCamera)
     item.init();
 }
 
-TEST(Item, UnloadedAnimationLeavesAPointSizedLiveItem)
+TEST(PowerupItemTest, UnloadedAnimationLeavesAPointSizedLiveItem)
 {
     Powerup item;
     item.create(CAnim(), 50, 50, 3);
@@ -96,7 +96,7 @@ TEST(Item, UnloadedAnimationLeavesAPointSizedLiveItem)
     EXPECT_EQ(3, item.checkColWithBox(45, 45, 5, 5));
 }
 
-TEST(Item, ResetOrReuseReleasesTheHeldFrames)
+TEST(PowerupItemTest, ResetOrReuseReleasesTheHeldFrames)
 {
     Powerup item;
     item.create(fortyWide(), 0, 0, 1);

@@ -37,9 +37,9 @@ const AreaCase AREAS[] = {
     {"smaller_than_the_page", 640, 480, {0, 0, 640, 480}},
 };
 
-class Area : public testing::TestWithParam<AreaCase> {};
+class PresentAreaTest : public testing::TestWithParam<AreaCase> {};
 
-TEST_P(Area, LargestFourByThreeCentred)
+TEST_P(PresentAreaTest, LargestFourByThreeCentred)
 {
     const AreaCase& c = GetParam();
     PresentArea got = presentArea(c.targetW, c.targetH);
@@ -49,7 +49,7 @@ TEST_P(Area, LargestFourByThreeCentred)
     EXPECT_EQ(got.h, c.area.h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Present, Area, testing::ValuesIn(AREAS), CaseName());
+INSTANTIATE_TEST_SUITE_P(Present, PresentAreaTest, testing::ValuesIn(AREAS), CaseName());
 
 struct DisplayCase {
     const char* name;
@@ -71,9 +71,9 @@ const DisplayCase DISPLAYS[] = {
     {"five_k", 5120, 2880, 3, 2, 3, 1},
 };
 
-class DisplayScale : public testing::TestWithParam<DisplayCase> {};
+class PresentDisplayScaleTest : public testing::TestWithParam<DisplayCase> {};
 
-TEST_P(DisplayScale, DefaultAndKey)
+TEST_P(PresentDisplayScaleTest, DefaultAndKey)
 {
     const DisplayCase& c = GetParam();
     EXPECT_EQ(fittingWindowScale(c.w, c.h), c.fitting);
@@ -82,7 +82,7 @@ TEST_P(DisplayScale, DefaultAndKey)
     EXPECT_EQ(nextWindowScale(3, c.w, c.h), c.afterThree);
 }
 
-INSTANTIATE_TEST_SUITE_P(Present, DisplayScale, testing::ValuesIn(DISPLAYS), CaseName());
+INSTANTIATE_TEST_SUITE_P(Present, PresentDisplayScaleTest, testing::ValuesIn(DISPLAYS), CaseName());
 
 uint32_t at(BITMAP* bmp, int x, int y)
 {
@@ -90,7 +90,7 @@ uint32_t at(BITMAP* bmp, int x, int y)
 }
 
 // Allegro without a display and a page of scattered colours.
-class Scaling : public testing::Test {
+class PresentScalingTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -112,7 +112,7 @@ protected:
     BITMAP* page = nullptr;
 };
 
-TEST_F(Scaling, WholeFactorsRepeatEveryPixelAsASquare)
+TEST_F(PresentScalingTest, WholeFactorsRepeatEveryPixelAsASquare)
 {
     for (int factor : {2, 3}) {
         BITMAP* target = create_bitmap(PAGE_W * factor, PAGE_H * factor);
@@ -129,7 +129,7 @@ TEST_F(Scaling, WholeFactorsRepeatEveryPixelAsASquare)
 // One white row (or column) on black: at any factor its light adds up to
 // the factor, as if every page row were exactly that tall. Copying the
 // nearest row instead gives some rows once and some twice.
-TEST_F(Scaling, EveryRowAndColumnGetsItsShareAtFractionalFactors)
+TEST_F(PresentScalingTest, EveryRowAndColumnGetsItsShareAtFractionalFactors)
 {
     const int sizes[][2] = {{1440, 1080}, {1066, 800}, {1024, 768}, {2880, 2160}};
     for (const auto& size : sizes) {
@@ -163,7 +163,7 @@ double coverage(int pagePixel, int target, int pageSize, int targetSize)
     return overlap > 0 ? overlap / (to - from) : 0;
 }
 
-TEST_F(Scaling, EachTargetPixelIsTheMeanOfWhatItCovers)
+TEST_F(PresentScalingTest, EachTargetPixelIsTheMeanOfWhatItCovers)
 {
     const int sizes[][2] = {{1440, 1080}, {1066, 800}, {1024, 768}};
     for (const auto& size : sizes) {
@@ -189,7 +189,7 @@ TEST_F(Scaling, EachTargetPixelIsTheMeanOfWhatItCovers)
 
 // Eight pixels at a time (AVX2, where the processor has it) and four at a
 // time make the same picture to the byte, at every size the screens have.
-TEST_F(Scaling, EightAtATimeAsFourAtATime)
+TEST_F(PresentScalingTest, EightAtATimeAsFourAtATime)
 {
     const int sizes[][2] = {{1440, 1080}, {1066, 800}, {1024, 768}, {1600, 1200}, {2880, 2160}};
     for (const auto& size : sizes) {
@@ -210,7 +210,7 @@ TEST_F(Scaling, EightAtATimeAsFourAtATime)
     }
 }
 
-TEST_F(Scaling, PresentPutsThePageBetweenBlackBars)
+TEST_F(PresentScalingTest, PresentPutsThePageBetweenBlackBars)
 {
     BITMAP* target = create_bitmap(1920, 1080);
     clear_to_color(target, makecol(255, 0, 255));
@@ -237,7 +237,7 @@ TEST_F(Scaling, PresentPutsThePageBetweenBlackBars)
 // fractional factors, a small patch, a long run, nothing, everything),
 // drawn on two pages in turn and sometimes again on the page just shown,
 // leave the target as a fresh present of each would.
-TEST_F(Scaling, PixelsLeftAsShownGiveTheFreshPicture)
+TEST_F(PresentScalingTest, PixelsLeftAsShownGiveTheFreshPicture)
 {
     const int sizes[][2] = {{800, 600}, {1600, 1200}, {1920, 1080}, {1280, 800}, {2400, 1800}, {640, 480}};
     struct Patch {
@@ -308,7 +308,7 @@ const int raceSteps = 400;
 
 }  // namespace
 
-class SameRaceOnEveryScreen : public FlowTest {
+class PresentSameRaceOnEveryScreenTest : public FlowTest {
 protected:
     void TearDown() override
     {
@@ -336,7 +336,7 @@ protected:
     }
 };
 
-TEST_F(SameRaceOnEveryScreen, ScaleOneTwoFullScreenAndSwitchingPlayAlike)
+TEST_F(PresentSameRaceOnEveryScreenTest, ScaleOneTwoFullScreenAndSwitchingPlayAlike)
 {
     BITMAP* window1 = create_bitmap(800, 600);
     BITMAP* window2 = create_bitmap(1600, 1200);

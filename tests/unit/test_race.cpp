@@ -56,7 +56,7 @@ TEST_F(RaceTest, ARaceRepeatsExactly)
 }
 
 // A crossing that never came counts as the longest race there is.
-TEST(RaceMargin, IsTheLeprechaunsStepsLessThePiratesAndNeverCrossingLosesMost)
+TEST(RaceMarginTest, IsTheLeprechaunsStepsLessThePiratesAndNeverCrossingLosesMost)
 {
     struct Case { int pirateSteps, lepSteps, margin; };
     const Case cases[] = {{300, 420, 120}, {420, 300, -120}, {-1, 300, -4000}, {300, -1, 4000}};

@@ -347,7 +347,9 @@ TEST_F(RaceViewTest, DrawingTheAdditionsLeavesTheRandomSequenceAlone)
 // The captions, in both languages, stay on the screen and clear of the
 // designed texts shown with them: the level's number above the countdown's
 // headline, "Paused" below its digits and above the progress strip.
-TEST_F(MainDatafile, CaptionsFitWhereTheyAreDrawn)
+using RaceViewCaptionsTest = MainDatafile;
+
+TEST_F(RaceViewCaptionsTest, CaptionsFitWhereTheyAreDrawn)
 {
     ASSERT_NE(data, nullptr);
     FONT* headline = static_cast<FONT*>(data.get()[3].dat);

@@ -101,7 +101,7 @@ const SavedFile savedFiles[] = {
 // A full disk cuts a write short. Here the file size limit does it (the
 // write stops at 64 bytes, as on a disk with that much room): every save
 // fails and says so, and the old file is there whole with nothing beside it.
-TEST(FullDisk, ASaveCutShortKeepsTheOldFileWhole)
+TEST(RecordsFullDiskTest, ASaveCutShortKeepsTheOldFileWhole)
 {
     for (const SavedFile& kind : savedFiles) {
         expectTrueInChild([&kind] {
@@ -126,7 +126,7 @@ TEST(FullDisk, ASaveCutShortKeepsTheOldFileWhole)
 
 // A file kept as a symbolic link (a dotfiles folder, a synced one): the save
 // writes the file the link names, relative to the link, and the link stays.
-TEST(LinkedFiles, ASaveWritesTheFileTheLinkNames)
+TEST(RecordsLinkedFilesTest, ASaveWritesTheFileTheLinkNames)
 {
     for (const SavedFile& kind : savedFiles) {
         ScratchDirectory dir("ransom-link-");
@@ -144,7 +144,7 @@ TEST(LinkedFiles, ASaveWritesTheFileTheLinkNames)
     }
 }
 
-TEST(Records, ReadFromTheTextOfTheFile)
+TEST(RecordsTest, ReadFromTheTextOfTheFile)
 {
     struct Case {
         const char* name;
@@ -199,7 +199,7 @@ TEST(Records, ReadFromTheTextOfTheFile)
 
 // Many sections, empty or of other names, before the records: every record
 // is read, the last one too.
-TEST(Records, ManySectionsAreReadToTheLast)
+TEST(RecordsTest, ManySectionsAreReadToTheLast)
 {
     std::string text = "[progress]\nreached = 2\n";
     for (int i = 0; i < 10000; i++)
@@ -215,7 +215,7 @@ TEST(Records, ManySectionsAreReadToTheLast)
 
 // A level picture's records are filed under the hash of every byte of it,
 // however large; one that cannot be read has none.
-TEST(Records, EveryByteOfALargePictureCountsInItsKey)
+TEST(RecordsTest, EveryByteOfALargePictureCountsInItsKey)
 {
     ScratchDirectory dir("ransom-picture-");
     std::string keys[2];
@@ -242,7 +242,7 @@ TEST(Records, EveryByteOfALargePictureCountsInItsKey)
     EXPECT_FALSE(levelFileHash(dir.path().c_str(), &hash)) << "a directory";
 }
 
-TEST(Records, ABestIsKeptPerLevelAndSpeedAndMergesTakeTheBetter)
+TEST(RecordsTest, ABestIsKeptPerLevelAndSpeedAndMergesTakeTheBetter)
 {
     RecordBook book;
     RecordVerdict first = book.offer("level1", 100, 900, 40);
@@ -267,7 +267,7 @@ TEST(Records, ABestIsKeptPerLevelAndSpeedAndMergesTakeTheBetter)
     EXPECT_NE(contentHash("abc"), contentHash("abd"));
 }
 
-TEST(Records, TheLevelsReached)
+TEST(RecordsTest, TheLevelsReached)
 {
     struct Case { int won, reached, after; };
     const Case wins[] = {{1, 1, 2}, {1, 3, 3}, {3, 3, 4}, {4, 4, 4}, {2, 1, 3}};
@@ -279,9 +279,9 @@ TEST(Records, TheLevelsReached)
         EXPECT_EQ(startableLevel(c.chosen, c.reached, 4), c.start) << c.chosen << " of " << c.reached;
 }
 
-class RecordsFile : public testing::Test {
+class RecordsFileTest : public testing::Test {
 protected:
-    RecordsFile() : dir("ransom-records-"), path(dir.file("ransomrun/records.cfg")) {}
+    RecordsFileTest() : dir("ransom-records-"), path(dir.file("ransomrun/records.cfg")) {}
     ScratchDirectory dir;
     std::string path;
 
@@ -300,7 +300,7 @@ protected:
     }
 };
 
-TEST_F(RecordsFile, SavedRecordsReadBackAndAMissingFileIsEmpty)
+TEST_F(RecordsFileTest, SavedRecordsReadBackAndAMissingFileIsEmpty)
 {
     RecordBook empty = load();
     EXPECT_EQ(empty.retReached(), 1);
@@ -318,7 +318,7 @@ TEST_F(RecordsFile, SavedRecordsReadBackAndAMissingFileIsEmpty)
     EXPECT_FALSE(exists(path + ".new"));
 }
 
-TEST_F(RecordsFile, ASaveKeepsWhatAnotherCopySavedMeanwhile)
+TEST_F(RecordsFileTest, ASaveKeepsWhatAnotherCopySavedMeanwhile)
 {
     RecordBook mine, theirs;
     save(&mine);
@@ -336,7 +336,7 @@ TEST_F(RecordsFile, ASaveKeepsWhatAnotherCopySavedMeanwhile)
     EXPECT_EQ(mine.find("level3", 100).timeSteps, 500) << "the saving copy learns it too";
 }
 
-TEST_F(RecordsFile, ADamagedFileIsKeptAsideAndTheNextSaveStartsAfresh)
+TEST_F(RecordsFileTest, ADamagedFileIsKeptAsideAndTheNextSaveStartsAfresh)
 {
     const std::string damaged[] = {"[level1]\ntime_100 = soon\n",
                                    std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
@@ -360,7 +360,7 @@ TEST_F(RecordsFile, ADamagedFileIsKeptAsideAndTheNextSaveStartsAfresh)
     }
 }
 
-TEST_F(RecordsFile, DamageFoundWhileSavingIsKeptAsideAndReported)
+TEST_F(RecordsFileTest, DamageFoundWhileSavingIsKeptAsideAndReported)
 {
     makeParentDirectories(path);
     writeText(path, "[progress]\nreached = many\n");
@@ -375,7 +375,7 @@ TEST_F(RecordsFile, DamageFoundWhileSavingIsKeptAsideAndReported)
 
 // A file over the size limit is refused, kept aside and named; the next save
 // starts afresh beside it. Every old record is still in the kept file.
-TEST_F(RecordsFile, AFileTooLargeIsKeptAside)
+TEST_F(RecordsFileTest, AFileTooLargeIsKeptAside)
 {
     makeParentDirectories(path);
     std::string large = "[level1]\ntime_100 = 777\n# " + std::string((1 << 20) + 10, 'x') + "\n";
@@ -394,7 +394,7 @@ TEST_F(RecordsFile, AFileTooLargeIsKeptAside)
 // A file that cannot be read (mode 000) is the player's: loading says it is
 // left as it is, and no save replaces it. Root reads it anyway, so this runs
 // as nobody.
-TEST_F(RecordsFile, AFileThatCannotBeReadIsNeverReplaced)
+TEST_F(RecordsFileTest, AFileThatCannotBeReadIsNeverReplaced)
 {
     makeParentDirectories(path);
     chmod(dir.path().c_str(), 0777);
@@ -425,7 +425,7 @@ TEST_F(RecordsFile, AFileThatCannotBeReadIsNeverReplaced)
     EXPECT_FALSE(exists(path + ".bad"));
 }
 
-TEST_F(RecordsFile, AFifoInItsPlaceNeitherBlocksNorIsMovedAside)
+TEST_F(RecordsFileTest, AFifoInItsPlaceNeitherBlocksNorIsMovedAside)
 {
     makeParentDirectories(path);
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -443,7 +443,7 @@ TEST_F(RecordsFile, AFifoInItsPlaceNeitherBlocksNorIsMovedAside)
 
 // Two copies of the game, each winning a level after another and saving
 // after each: every record of both is on the disk at the end.
-TEST_F(RecordsFile, TwoCopiesSavingAtOnceLoseNothing)
+TEST_F(RecordsFileTest, TwoCopiesSavingAtOnceLoseNothing)
 {
     const int saves = 25;
     pid_t children[2];
@@ -475,7 +475,7 @@ TEST_F(RecordsFile, TwoCopiesSavingAtOnceLoseNothing)
 
 // A copy killed at any moment of its saves leaves the last whole file: it
 // reads without damage and holds what was there before.
-TEST_F(RecordsFile, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole)
+TEST_F(RecordsFileTest, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole)
 {
     RecordBook start;
     start.offer("level1", 100, 777, 7);
@@ -505,7 +505,7 @@ TEST_F(RecordsFile, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole)
     EXPECT_EQ(load().find("level1", 100).timeSteps, 777);
 }
 
-TEST(Records, TheDataDirectoryFollowsTheXdgRules)
+TEST(RecordsTest, TheDataDirectoryFollowsTheXdgRules)
 {
     struct Case { const char* data; const char* home; const char* dir; };
     const Case cases[] = {

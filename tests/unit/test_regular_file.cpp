@@ -11,7 +11,7 @@
 
 // What a file for writing becomes in each kind of place: only a regular file
 // (or a new one) is written, and nothing waits for a FIFO's reader.
-TEST(CreateRegularFile, WritesOnlyRegularFiles)
+TEST(RegularFileCreateTest, WritesOnlyRegularFiles)
 {
     ScratchDirectory scratch("ransom-create");
     writeText(scratch.file("old"), "the last run's lines\n");

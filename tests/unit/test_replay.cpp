@@ -28,7 +28,7 @@
 #include "game_child.h"
 #include "level_fixture.h"
 
-TEST(Replay, TimesReadAsSecondsToTheHundredth)
+TEST(ReplayTest, TimesReadAsSecondsToTheHundredth)
 {
     EXPECT_EQ(stepsAsSeconds(0), "0.00 s");
     EXPECT_EQ(stepsAsSeconds(1), "0.03 s");
@@ -37,7 +37,7 @@ TEST(Replay, TimesReadAsSecondsToTheHundredth)
 
 // The shell with the records in memory, over the flat levels (running right
 // wins, standing still loses).
-class ReplayFlow : public FlowTest {
+class ReplayFlowTest : public FlowTest {
 protected:
     void SetUp() override
     {
@@ -68,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(ReplayFlow, AWonLevelKeepsItsTimeAndOpensTheNextLevel)
+TEST_F(ReplayFlowTest, AWonLevelKeepsItsTimeAndOpensTheNextLevel)
 {
     runToEnd(true);
     ASSERT_EQ(gameState, STATE_WON);
@@ -156,7 +156,7 @@ StoreSeen storeSeenByAnotherCopy(const std::string& dir)
 // A best set while another copy of the game may look: whenever the records
 // are not locked, the ghost on the disk is the run of the record on the
 // disk. Here the other copy looks as the new ghost is moved into place.
-TEST_F(ReplayFlow, TheGhostOnTheDiskIsTheRunOfTheRecordOnTheDisk)
+TEST_F(ReplayFlowTest, TheGhostOnTheDiskIsTheRunOfTheRecordOnTheDisk)
 {
     ScratchDirectory store("ransom-store-");
     uint64_t levelHash = 0;
@@ -196,7 +196,7 @@ TEST_F(ReplayFlow, TheGhostOnTheDiskIsTheRunOfTheRecordOnTheDisk)
     EXPECT_EQ(after.ghostSteps, after.recordSteps);
 }
 
-TEST_F(ReplayFlow, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughTheStory)
+TEST_F(ReplayFlowTest, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughTheStory)
 {
     backToMenu();
     pressFor(menuLogic, {KEY_RIGHT});
@@ -228,7 +228,7 @@ TEST_F(ReplayFlow, PlayStartsTheChosenLevelAfterTheCountdownOrTheFirstThroughThe
 // The won level's frame with its results and without them: the same
 // pixels outside the results' rows (330 to 418), and the same random
 // sequence after the frame.
-TEST_F(ReplayFlow, TheResultsLeaveTheDesignedFrameAndRandomSequenceAlone)
+TEST_F(ReplayFlowTest, TheResultsLeaveTheDesignedFrameAndRandomSequenceAlone)
 {
     runToEnd(true);
     ASSERT_EQ(gameState, STATE_WON);
@@ -261,7 +261,7 @@ TEST_F(ReplayFlow, TheResultsLeaveTheDesignedFrameAndRandomSequenceAlone)
 
 // Esc after a won level: the in-game menu shows over the designed frame
 // alone, so that its entries do not land on the results.
-TEST_F(ReplayFlow, TheResultsAreHiddenWhileTheInGameMenuIsOpen)
+TEST_F(ReplayFlowTest, TheResultsAreHiddenWhileTheInGameMenuIsOpen)
 {
     runToEnd(true);
     ASSERT_EQ(gameState, STATE_WON);
@@ -287,7 +287,7 @@ TEST_F(ReplayFlow, TheResultsAreHiddenWhileTheInGameMenuIsOpen)
     destroy_bitmap(without);
 }
 
-TEST_F(ReplayFlow, WithoutRecordsInUseTheMenuIsTheDesignedOne)
+TEST_F(ReplayFlowTest, WithoutRecordsInUseTheMenuIsTheDesignedOne)
 {
     runToEnd(true);
     stopUsingRecords();
@@ -455,17 +455,17 @@ void ghostRecording(FILE* out)
 
 } // namespace
 
-TEST(GhostRace, TheRecordingFollowsThePirateStepByStep)
+TEST(ReplayGhostRaceTest, TheRecordingFollowsThePirateStepByStep)
 {
     EXPECT_EQ(gameResultsFromChild(ghostRecording), "");
 }
 
-TEST(GhostRace, ShownOrNotTheRacePlaysTheSameAndOnlyTheGhostDiffers)
+TEST(ReplayGhostRaceTest, ShownOrNotTheRacePlaysTheSameAndOnlyTheGhostDiffers)
 {
     EXPECT_EQ(gameResultsFromChild(ghostRaces), "");
 }
 
-TEST(Replay, TheGhostSwitchIsASettingOnByDefault)
+TEST(ReplayTest, TheGhostSwitchIsASettingOnByDefault)
 {
     struct Case { const char* text; bool sound; bool ghost; };
     const Case cases[] = {{"", true, true}, {"ghost = 0\n", true, false}, {"ghost = 1\n", true, true},

@@ -36,7 +36,7 @@ std::set<std::string> namesIn(const std::string& dir)
     return names;
 }
 
-TEST(SafeFile, AWriteMakesTheDirectoriesAndReplacesTheFileWhole)
+TEST(SafeFileTest, AWriteMakesTheDirectoriesAndReplacesTheFileWhole)
 {
     ScratchDirectory scratch("ransom-safe-");
     const std::string path = scratch.file("a/b/records.txt");
@@ -51,7 +51,7 @@ TEST(SafeFile, AWriteMakesTheDirectoriesAndReplacesTheFileWhole)
 
 // Each failure says why, leaves what was there as it was and no new file
 // beside it. An empty new file is what a full disk leaves: a failed write.
-TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNothingNew)
+TEST(SafeFileTest, AFailedWriteLeavesTheOldFileAndNothingNew)
 {
     struct Case { const char* name; const char* target; const char* bytes; };
     const Case cases[] = {
@@ -73,7 +73,7 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNothingNew)
     }
 }
 
-TEST(SafeFile, ReadsOnlyAWholeRegularFileWithinItsLimit)
+TEST(SafeFileTest, ReadsOnlyAWholeRegularFileWithinItsLimit)
 {
     ScratchDirectory scratch("ransom-safe-");
     writeText(scratch.file("ten"), "0123456789");
@@ -100,7 +100,7 @@ TEST(SafeFile, ReadsOnlyAWholeRegularFileWithinItsLimit)
     }
 }
 
-TEST(SafeFile, ADamagedFileGoesAsideInPlaceOfAnOlderOne)
+TEST(SafeFileTest, ADamagedFileGoesAsideInPlaceOfAnOlderOne)
 {
     ScratchDirectory scratch("ransom-safe-");
     const std::string path = scratch.file("records.txt");
@@ -115,7 +115,7 @@ TEST(SafeFile, ADamagedFileGoesAsideInPlaceOfAnOlderOne)
 // A second lock on the same file waits for about two seconds and gives up;
 // once the first is let go the file can be locked again. A lock file that is
 // not a regular file is never held, and never waited for.
-TEST(SafeFile, ALockIsHeldByOneAtATime)
+TEST(SafeFileTest, ALockIsHeldByOneAtATime)
 {
     ScratchDirectory scratch("ransom-safe-");
     const std::string lockPath = scratch.file("records.lock");

@@ -18,7 +18,7 @@ bool fits(int factor, int w, int h)
     return PAGE_W * factor <= w && PAGE_H * factor <= h;
 }
 
-TEST(ScreenMode, TheDefaultIsTheLargestWindowWithinNineTenthsOfTheDisplay)
+TEST(ScreenModeTest, TheDefaultIsTheLargestWindowWithinNineTenthsOfTheDisplay)
 {
     for (int w = 600; w <= 6000; w += 53)
         for (int h = 400; h <= 4000; h += 47) {
@@ -37,7 +37,7 @@ TEST(ScreenMode, TheDefaultIsTheLargestWindowWithinNineTenthsOfTheDisplay)
 // From any factor the key visits every window that fits the display whole,
 // and no other, one after the other: from one of them, as many presses as
 // there are bring it back.
-TEST(ScreenMode, TheScaleKeyGoesRoundTheWindowsThatFit)
+TEST(ScreenModeTest, TheScaleKeyGoesRoundTheWindowsThatFit)
 {
     for (int w = 600; w <= 6000; w += 53)
         for (int h = 400; h <= 4000; h += 47)
@@ -60,7 +60,7 @@ TEST(ScreenMode, TheScaleKeyGoesRoundTheWindowsThatFit)
 
 // Without a display (as here) neither the desktop's size nor its monitors
 // are known: no full screen of a guessed size is tried.
-TEST(ScreenMode, TheFullScreenOfAnUnknownDisplayIsRefusedWithTheReason)
+TEST(ScreenModeTest, TheFullScreenOfAnUnknownDisplayIsRefusedWithTheReason)
 {
     int w = -1, h = -1;
     ASSERT_FALSE(displaySize(&w, &h));

@@ -28,7 +28,7 @@ struct TextCase {
     bool powerSaving;
 };
 
-TEST(Settings, ReadFromTheTextOfTheFile)
+TEST(SettingsTest, ReadFromTheTextOfTheFile)
 {
     const TextCase cases[] = {
         {"empty: the defaults", "", true, false, false, 130, 200, false},
@@ -71,7 +71,7 @@ TEST(Settings, ReadFromTheTextOfTheFile)
     }
 }
 
-TEST(Settings, WindowScale)
+TEST(SettingsTest, WindowScale)
 {
     const struct {
         const char* text;
@@ -95,7 +95,7 @@ TEST(Settings, WindowScale)
     }
 }
 
-TEST(Settings, GameSpeedIsOneOfTheThreeSpeeds)
+TEST(SettingsTest, GameSpeedIsOneOfTheThreeSpeeds)
 {
     struct Case { const char* text; bool sound; int speed; };
     const Case cases[] = {
@@ -121,7 +121,7 @@ TEST(Settings, GameSpeedIsOneOfTheThreeSpeeds)
     }
 }
 
-TEST(Settings, AZeroByteMakesTheFileDamaged)
+TEST(SettingsTest, AZeroByteMakesTheFileDamaged)
 {
     const char text[] = "language = fr\n\0\x7f";
     Settings s;
@@ -132,7 +132,7 @@ TEST(Settings, AZeroByteMakesTheFileDamaged)
 }
 
 // The path from the environment, restored afterwards.
-class SettingsPath : public testing::Test {
+class SettingsPathTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -159,7 +159,7 @@ protected:
     std::string config, home;
 };
 
-TEST_F(SettingsPath, FollowsTheXdgRules)
+TEST_F(SettingsPathTest, FollowsTheXdgRules)
 {
     struct Case { const char* name; const char* config; const char* home; const char* path; };
     const Case cases[] = {
@@ -176,7 +176,7 @@ TEST_F(SettingsPath, FollowsTheXdgRules)
     }
 }
 
-class SettingsFile : public testing::Test {
+class SettingsFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -202,7 +202,7 @@ static std::string fileText(const std::string& path)
 
 static const unsigned everyKey = ~0u;
 
-TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
+TEST_F(SettingsFileTest, SavedSettingsReadBackInANewDirectory)
 {
     Settings chosen;
     chosen.french = true;
@@ -230,7 +230,7 @@ TEST_F(SettingsFile, SavedSettingsReadBackInANewDirectory)
     EXPECT_NE(rmdir((dir + "/ransomrun").c_str()), 0) << "no new file is left beside it";
 }
 
-TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
+TEST(SettingsMergeTest, ChangesOnlyTheKeysThisRunChanged)
 {
     Settings ours;
     ours.french = true;
@@ -278,7 +278,7 @@ TEST(SettingsMerge, ChangesOnlyTheKeysThisRunChanged)
 // file lacks at the end of its section, or in a section of its own; the
 // others (another copy's) as they are. A section the game could not use is
 // written whole once a binding changes.
-TEST(SettingsMerge, ControlsMergeEntryByEntry)
+TEST(SettingsMergeTest, ControlsMergeEntryByEntry)
 {
     Settings ours;
     ours.controls = {{"jump", "W"}, {"left", "Left"}, {"right", "D"}};
@@ -312,7 +312,7 @@ TEST(SettingsMerge, ControlsMergeEntryByEntry)
     EXPECT_EQ(found.keys, 0u);
 }
 
-TEST(SettingsMerge, ChangedKeysAreTheOnesThatDiffer)
+TEST(SettingsMergeTest, ChangedKeysAreTheOnesThatDiffer)
 {
     Settings before, after;
     EXPECT_EQ(changedSettingKeys(before, after), 0u);
@@ -323,7 +323,7 @@ TEST(SettingsMerge, ChangedKeysAreTheOnesThatDiffer)
 
 // Two games started from the same file, each saving its own change: the
 // second save keeps the first one's.
-TEST_F(SettingsFile, TwoGamesSharingTheFileKeepBothChanges)
+TEST_F(SettingsFileTest, TwoGamesSharingTheFileKeepBothChanges)
 {
     Settings a, b;
     std::string problem;
@@ -362,14 +362,14 @@ static bool chooseSpeeds(const std::string& dir, const std::string& path)
     return kept && gameSpeed() == 75;
 }
 
-TEST_F(SettingsFile, AGameSpeedChosenInTheGameIsKept)
+TEST_F(SettingsFileTest, AGameSpeedChosenInTheGameIsKept)
 {
     expectTrueInChild([&] { return chooseSpeeds(dir, path); });
 }
 
 // A file that is there but cannot be read is the player's, whatever it
 // holds: loading gives the defaults and saving leaves it as it is.
-TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverReplaced)
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverReplaced)
 {
     struct Case {
         const char* name;
@@ -409,7 +409,7 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverReplaced)
 }
 
 // Mode 000: root reads it anyway, so the check runs as nobody then.
-TEST_F(SettingsFile, AFileWithoutReadPermissionIsNeverReplaced)
+TEST_F(SettingsFileTest, AFileWithoutReadPermissionIsNeverReplaced)
 {
     mkdir((dir + "/ransomrun").c_str(), 0777);
     chmod(dir.c_str(), 0777);
@@ -437,7 +437,7 @@ TEST_F(SettingsFile, AFileWithoutReadPermissionIsNeverReplaced)
 }
 
 // The path is bytes: a directory name that is not UTF-8 is a name like any.
-TEST_F(SettingsFile, APathThatIsNotUtf8IsSavedAndRead)
+TEST_F(SettingsFileTest, APathThatIsNotUtf8IsSavedAndRead)
 {
     std::string odd = dir + "/caf\xe9\xff";
     std::string oddPath = odd + "/ransomrun/settings.cfg";
@@ -453,7 +453,7 @@ TEST_F(SettingsFile, APathThatIsNotUtf8IsSavedAndRead)
     EXPECT_EQ(rmdir(odd.c_str()), 0);
 }
 
-TEST_F(SettingsFile, ASaveMendsADamagedFileAndKeepsOtherKeys)
+TEST_F(SettingsFileTest, ASaveMendsADamagedFileAndKeepsOtherKeys)
 {
     mkdir((dir + "/ransomrun").c_str(), 0755);
     std::ofstream(path) << "language = de\nother_key = 1\n";
@@ -468,7 +468,7 @@ TEST_F(SettingsFile, ASaveMendsADamagedFileAndKeepsOtherKeys)
 
 // LF, CRLF and CR line ends read alike, and a save keeps every line and
 // writes its own with the file's line end.
-TEST_F(SettingsFile, EveryKindOfLineEndIsReadAndMergedAlike)
+TEST_F(SettingsFileTest, EveryKindOfLineEndIsReadAndMergedAlike)
 {
     mkdir((dir + "/ransomrun").c_str(), 0755);
     for (const char* end : {"\n", "\r\n", "\r"}) {
@@ -497,7 +497,7 @@ TEST_F(SettingsFile, EveryKindOfLineEndIsReadAndMergedAlike)
 
 // Many sections after the keys: every key is read, and the controls after
 // them all.
-TEST(Settings, ManySectionsAreReadToTheLast)
+TEST(SettingsTest, ManySectionsAreReadToTheLast)
 {
     std::string text = "music_volume = 33\n";
     for (int i = 0; i < 10000; i++)
@@ -511,7 +511,7 @@ TEST(Settings, ManySectionsAreReadToTheLast)
     EXPECT_EQ(read.controls[0].second, "W");
 }
 
-TEST_F(SettingsFile, ASavePreservesTheFileMode)
+TEST_F(SettingsFileTest, ASavePreservesTheFileMode)
 {
     mkdir((dir + "/ransomrun").c_str(), 0755);
     std::ofstream(path) << "language = en\n";
@@ -525,7 +525,7 @@ TEST_F(SettingsFile, ASavePreservesTheFileMode)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(SettingsFile, AMissingFileGivesTheDefaultsAndSaysSo)
+TEST_F(SettingsFileTest, AMissingFileGivesTheDefaultsAndSaysSo)
 {
     Settings read;
     read.musicVolume = 3;
@@ -535,7 +535,7 @@ TEST_F(SettingsFile, AMissingFileGivesTheDefaultsAndSaysSo)
     EXPECT_FALSE(problem.empty());
 }
 
-TEST_F(SettingsFile, AnUnwritablePlaceIsReportedAndLeavesNothing)
+TEST_F(SettingsFileTest, AnUnwritablePlaceIsReportedAndLeavesNothing)
 {
     std::string blocked = dir + "/ransomrun";
     std::ofstream(blocked) << "a file where the directory should be";

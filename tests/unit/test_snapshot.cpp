@@ -56,7 +56,7 @@ std::vector<int> pngPixels(const std::string& path, int* w, int* h)
 
 } // namespace
 
-TEST(Snapshot, GoesToTheirPicturesDirectoryWhenItExistsElseToTheGamesData)
+TEST(SnapshotTest, GoesToTheirPicturesDirectoryWhenItExistsElseToTheGamesData)
 {
     ScratchDirectory dir("ransom-shots-");
     mkdir(dir.file("Pictures").c_str(), 0755);
@@ -73,7 +73,7 @@ TEST(Snapshot, GoesToTheirPicturesDirectoryWhenItExistsElseToTheGamesData)
     EXPECT_EQ(snapshotDirectory(nullptr, ""), "");
 }
 
-TEST(Snapshot, ThePicturesDirectoryIsTheEnvironmentsElseTheOneXdgUserDirsKeeps)
+TEST(SnapshotTest, ThePicturesDirectoryIsTheEnvironmentsElseTheOneXdgUserDirsKeeps)
 {
     const std::string home = "/home/anne";
     struct Case { const char* name; const char* environment; std::string userDirs; std::string where; };
@@ -97,7 +97,7 @@ TEST(Snapshot, ThePicturesDirectoryIsTheEnvironmentsElseTheOneXdgUserDirsKeeps)
         EXPECT_EQ(picturesDirectory(c.environment, c.userDirs, home), c.where) << c.name;
 }
 
-TEST(Snapshot, NamesCarryTheDateTheTimeAndTheLevelAndNeverReplaceAnother)
+TEST(SnapshotTest, NamesCarryTheDateTheTimeAndTheLevelAndNeverReplaceAnother)
 {
     std::tm when = {};
     when.tm_year = 126;
@@ -125,7 +125,7 @@ TEST(Snapshot, NamesCarryTheDateTheTimeAndTheLevelAndNeverReplaceAnother)
 // Every name of this second taken (the first and -2 to -99): no picture, and
 // none of them written over. A link planted under a name the picture would
 // take, even one that leads nowhere, is passed by: nothing is made through it.
-TEST(Snapshot, PicturesAreNewFilesNeverWrittenOverOrThroughALink)
+TEST(SnapshotTest, PicturesAreNewFilesNeverWrittenOverOrThroughALink)
 {
     ScratchDirectory dir("ransom-shots-");
     BITMAP* frame = create_bitmap(8, 6);
@@ -147,7 +147,7 @@ TEST(Snapshot, PicturesAreNewFilesNeverWrittenOverOrThroughALink)
     destroy_bitmap(frame);
 }
 
-class SnapshotShell : public ShellTest {
+class SnapshotShellTest : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -173,7 +173,7 @@ protected:
     bool hadData = false, hadPictures = false;
 };
 
-TEST_F(SnapshotShell, F12KeepsTheFrameAndTheNoticeShowsOnlyOnScreen)
+TEST_F(SnapshotShellTest, F12KeepsTheFrameAndTheNoticeShowsOnlyOnScreen)
 {
     pressFor(snapshotStep, {KEY_F12});
     int blue = makecol(0, 0, 250);

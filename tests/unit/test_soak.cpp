@@ -42,7 +42,7 @@ void expectFlat(double before, double after)
 
 // Plays in a scratch directory holding links to the built game files, so the
 // log it writes stays out of the game's own directory.
-class Soak : public testing::Test {
+class SoakTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -107,7 +107,7 @@ std::string playGame()
 
 } // namespace
 
-TEST_F(Soak, RestartingTheLevelsKeepsMemoryFlat)
+TEST_F(SoakTest, RestartingTheLevelsKeepsMemoryFlat)
 {
     gameState = STATE_RACE;
     for (int level = 1; level <= 4; level++) {
@@ -123,7 +123,7 @@ TEST_F(Soak, RestartingTheLevelsKeepsMemoryFlat)
     expectFlat(before, residentMb());
 }
 
-TEST_F(Soak, PlayingTheFourLevelsOverAndOverKeepsMemoryFlat)
+TEST_F(SoakTest, PlayingTheFourLevelsOverAndOverKeepsMemoryFlat)
 {
     ASSERT_EQ(playGame(), "");
     double before = residentMb();

@@ -24,7 +24,7 @@ static std::string readFile(const std::string& path)
 // The log is opened once per process and written when the process ends, so
 // each case runs in a fresh child process (gtest's threadsafe style re-runs
 // the test there), which writes into the test's own directory.
-class Log : public testing::Test {
+class StandardsLogTest : public testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
@@ -32,7 +32,7 @@ protected:
     const std::string& dir = scratch.path();
 };
 
-TEST_F(Log, LinesEndInANewlineAndMessagesWithOneLeaveAnEmptyLine)
+TEST_F(StandardsLogTest, LinesEndInANewlineAndMessagesWithOneLeaveAnEmptyLine)
 {
     EXPECT_EXIT(
         {
@@ -47,7 +47,7 @@ TEST_F(Log, LinesEndInANewlineAndMessagesWithOneLeaveAnEmptyLine)
     EXPECT_EQ(readFile(dir + "/log.txt"), "Program startup\nAllegro startup\n\nQuitting\n");
 }
 
-TEST_F(Log, AnUnopenableLogIsSkipped)
+TEST_F(StandardsLogTest, AnUnopenableLogIsSkipped)
 {
     std::string blocker = dir + "/log.txt";
     mkdir(blocker.c_str(), 0700);  // a directory cannot be opened for writing
@@ -64,7 +64,7 @@ TEST_F(Log, AnUnopenableLogIsSkipped)
         testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Log, EveryLineIsInTheFileWhenAKilledGameLeavesIt)
+TEST_F(StandardsLogTest, EveryLineIsInTheFileWhenAKilledGameLeavesIt)
 {
     EXPECT_EXIT(
         {
@@ -78,7 +78,7 @@ TEST_F(Log, EveryLineIsInTheFileWhenAKilledGameLeavesIt)
     EXPECT_EQ(readFile(dir + "/log.txt"), "Program startup\nAllegro startup\n\n");
 }
 
-TEST(Numeric, AbvalAndDistance)
+TEST(StandardsNumericTest, AbvalAndDistance)
 {
     EXPECT_FLOAT_EQ(abval(-2.5f), 2.5f);
     EXPECT_FLOAT_EQ(abval(2.5f), 2.5f);

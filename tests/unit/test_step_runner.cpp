@@ -4,7 +4,7 @@
 #include "StepRunner.h"
 #include "flow_fixture.h"
 
-class DriverTest : public FlowTest {
+class StepRunnerTest : public FlowTest {
 protected:
     // The leprechaun's places over a race from a fresh level start.
     std::vector<float> race(bool draw)
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(DriverTest, AStepDrawsTheFrameBeforeItsLogic)
+TEST_F(StepRunnerTest, AStepDrawsTheFrameBeforeItsLogic)
 {
     gameState = STATE_MENU;
     selected = 0;
@@ -36,7 +36,7 @@ TEST_F(DriverTest, AStepDrawsTheFrameBeforeItsLogic)
     EXPECT_EQ(getpixel(page[1], 5, 5), makecol(0, 0, 0));  // then the story's black
 }
 
-TEST_F(DriverTest, NothingRunsOnceTheGameHasQuit)
+TEST_F(StepRunnerTest, NothingRunsOnceTheGameHasQuit)
 {
     gameState = STATE_QUIT;
     long before = runnerStepCount();
@@ -45,14 +45,14 @@ TEST_F(DriverTest, NothingRunsOnceTheGameHasQuit)
     EXPECT_EQ(gameState, STATE_QUIT);
 }
 
-TEST_F(DriverTest, ARaceReplaysExactlyAndDrawnCloudsShapeItsRandomSteps)
+TEST_F(StepRunnerTest, ARaceReplaysExactlyAndDrawnCloudsShapeItsRandomSteps)
 {
     std::vector<float> drawn = race(true);
     EXPECT_EQ(race(true), drawn);
     EXPECT_NE(race(false), drawn);
 }
 
-TEST_F(DriverTest, RunUntilStateStopsAtTheState)
+TEST_F(StepRunnerTest, RunUntilStateStopsAtTheState)
 {
     countdown = 0;
     runnerSetKeys({});

@@ -119,7 +119,7 @@ std::string readFile(const std::string& path)
 
 } // namespace
 
-TEST(StepTrace, AMenuWalkAndARaceGoStepByStepAsBeforeTheInputLayer)
+TEST(StepTraceTest, AMenuWalkAndARaceGoStepByStepAsBeforeTheInputLayer)
 {
     std::string got = gameResultsFromChild([](FILE* out) {
         Trace trace(out);

@@ -54,9 +54,9 @@ std::ostream& operator<<(std::ostream& out, const CreateCase& c)
     return out << c.name;
 }
 
-class TileCreate : public testing::TestWithParam<CreateCase> {};
+class TileCreateTest : public testing::TestWithParam<CreateCase> {};
 
-TEST_P(TileCreate, LifeDiscsAndOneGeneratorValue)
+TEST_P(TileCreateTest, LifeDiscsAndOneGeneratorValue)
 {
     const CreateCase& c = GetParam();
     srand(77);
@@ -84,9 +84,9 @@ const CreateCase TILES[] = {
     {"sky", 0, 1, 3, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tile, TileCreate, testing::ValuesIn(TILES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tile, TileCreateTest, testing::ValuesIn(TILES), CaseName());
 
-TEST(Tile, CrumblingCloudLosesItsLastDiscFirstThenVanishes)
+TEST(TileTest, CrumblingCloudLosesItsLastDiscFirstThenVanishes)
 {
     srand(5);
     Tile tile;
@@ -110,7 +110,7 @@ TEST(Tile, CrumblingCloudLosesItsLastDiscFirstThenVanishes)
     EXPECT_TRUE(none.blank());
 }
 
-TEST(Tile, OrdinaryCloudCountsDownToo)
+TEST(TileTest, OrdinaryCloudCountsDownToo)
 {
     Tile tile;
     tile.create(1, 1);
@@ -125,7 +125,7 @@ TEST(Tile, OrdinaryCloudCountsDownToo)
     EXPECT_EQ(0, tile.retShape());
 }
 
-TEST(Tile, InactiveTileDrawsNothing)
+TEST(TileTest, InactiveTileDrawsNothing)
 {
     Tile tile;
     tile.create(1, 1);
@@ -137,7 +137,7 @@ TEST(Tile, InactiveTileDrawsNothing)
     EXPECT_TRUE(canvas.blank());
 }
 
-TEST(Tile, DrawingRepeatsAndReseedsTheGenerator)
+TEST(TileTest, DrawingRepeatsAndReseedsTheGenerator)
 {
     Tile tile;
     tile.create(1, 1);
@@ -152,7 +152,7 @@ TEST(Tile, DrawingRepeatsAndReseedsTheGenerator)
     EXPECT_EQ(after, rand());
 }
 
-TEST(Tile, SeedsStayBelow5000)
+TEST(TileTest, SeedsStayBelow5000)
 {
     srand(0);
     Tile tile;

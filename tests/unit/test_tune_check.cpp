@@ -97,20 +97,20 @@ const TuneCase TUNE_CASES[] = {
      "it bends a note below the lowest the synthesiser knows"},
 };
 
-class TuneCheck : public testing::TestWithParam<TuneCase> {};
+class TuneCheckTest : public testing::TestWithParam<TuneCase> {};
 
-TEST_P(TuneCheck, RefusesWhatThePlayerCannotPlay)
+TEST_P(TuneCheckTest, RefusesWhatThePlayerCannotPlay)
 {
     const TuneCase& c = GetParam();
     Tune tune(c.divisions, c.tracks);
     EXPECT_STREQ(tuneProblem(tune.midi(), smallSet()), c.problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, TuneCheck, testing::ValuesIn(TUNE_CASES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneCheckTest, testing::ValuesIn(TUNE_CASES), CaseName());
 
 // The patch set the build makes holds the tune's instruments and no others;
 // the game's tune passes against it.
-TEST(TuneCheckGame, TheGameTunePassesWithTheBuiltPatchSet)
+TEST(TuneCheckGameTest, TheGameTunePassesWithTheBuiltPatchSet)
 {
     DATAFILE* data = loadDatafileChecked(GAME_DATA_DIR "/data.dat");
     ASSERT_NE(data, nullptr);

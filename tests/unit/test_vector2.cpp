@@ -14,7 +14,7 @@ static void expectReading(const Vector2& v, Reading r)
     EXPECT_NEAR(v.retYAsPos(), r.posY, 1e-5);
 }
 
-TEST(Vector2, SetVectorStoresDirectionAndLength)
+TEST(Vector2Test, SetVectorStoresDirectionAndLength)
 {
     struct Case { float x, y, length; Reading expected; };
     const Case cases[] = {
@@ -32,14 +32,14 @@ TEST(Vector2, SetVectorStoresDirectionAndLength)
     }
 }
 
-TEST(Vector2, DefaultIsTheZeroVector)
+TEST(Vector2Test, DefaultIsTheZeroVector)
 {
     expectReading(Vector2(), {0, 0, 0, 0});
     Vector2 v(3, 4, -1);
     expectReading(v.add(Vector2()), {0.6f, 0.8f, 3, 4});
 }
 
-TEST(Vector2, AddingSumsPositions)
+TEST(Vector2Test, AddingSumsPositions)
 {
     Vector2 pos(60, 470, -1);
     pos += makeVector2(2.5f, 1.3f, -1);
@@ -53,7 +53,7 @@ TEST(Vector2, AddingSumsPositions)
     expectReading(Vector2(5, 0, -1) - Vector2(2, 0, -1), {1, 0, 3, 0});
 }
 
-TEST(Vector2, NegAndMultDifferInTheDirectionReading)
+TEST(Vector2Test, NegAndMultDifferInTheDirectionReading)
 {
     Vector2 v(3, 4, -1);
     expectReading(v.mult(-1), {0.6f, 0.8f, -3, -4});
@@ -61,21 +61,21 @@ TEST(Vector2, NegAndMultDifferInTheDirectionReading)
     expectReading(-v, {-0.6f, -0.8f, -3, -4});
 }
 
-TEST(Vector2, NormalizeSetsUnitLength)
+TEST(Vector2Test, NormalizeSetsUnitLength)
 {
     Vector2 v(3, 4, 10);
     v.normalize();
     expectReading(v, {0.6f, 0.8f, 0.6f, 0.8f});
 }
 
-TEST(Vector2, DotProductUsesDirectionsOnly)
+TEST(Vector2Test, DotProductUsesDirectionsOnly)
 {
     Vector2 a(2, 0, -1), b(7, 0, -1), c(1, 0, -1), d(0, 5, -1);
     EXPECT_FLOAT_EQ(a.dotProd(b), 1.0f);
     EXPECT_FLOAT_EQ(c | d, 0.0f);
 }
 
-TEST(Vector2, TurnsOnTheYDownScreen)
+TEST(Vector2Test, TurnsOnTheYDownScreen)
 {
     expectReading(Vector2(2, 0, -1).retNormal(), {0, 1, 0, 2});
     Vector2 up = Vector2(1, 0, -1).rotate(float(M_PI / 2));

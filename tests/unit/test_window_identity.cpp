@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(WindowIdentity, TheIconHoldsFourSquareSizesWholeInTheDesktopsLayout)
+TEST(WindowIdentityTest, TheIconHoldsFourSquareSizesWholeInTheDesktopsLayout)
 {
     const unsigned long* icon = ransomrun_icon_pixels;
     const size_t length = sizeof ransomrun_icon_pixels / sizeof *ransomrun_icon_pixels;

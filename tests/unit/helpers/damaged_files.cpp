@@ -133,4 +133,7 @@ std::string makeSpecial(const SpecialFile& kind, const std::string& name)
     return path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles, testing::ValuesIn(SPECIAL_FILES), CaseName());
+testing::internal::ParamGenerator<SpecialFile> specialFileKinds()
+{
+    return testing::ValuesIn(SPECIAL_FILES);
+}

@@ -79,9 +79,12 @@ std::ostream& operator<<(std::ostream& out, const SpecialFile& c);
 // Makes name in the scratch directory as the kind of special file.
 std::string makeSpecial(const SpecialFile& kind, const std::string& name);
 
-// Each loader's case with every kind of special file (instantiated once, in
-// damaged_files.cpp, for the cases of every unit's test file).
+// Each loader's case with every kind of special file (each unit's test file
+// names it after itself and instantiates it with specialFileKinds()).
 class SpecialFiles : public InGameDirectory, public testing::WithParamInterface<SpecialFile> {};
+// The kinds, for each file's suite of special files to be instantiated with:
+//   INSTANTIATE_TEST_SUITE_P(Kinds, FooSpecialFilesTest, specialFileKinds(), CaseName());
+testing::internal::ParamGenerator<SpecialFile> specialFileKinds();
 
 // Text files far larger than any description or item list are not read: a
 // valid file padded with blanks past 64 KiB loads nothing.
