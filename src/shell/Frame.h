@@ -27,6 +27,17 @@ void textLeft(const TextTarget& target, int fontIndex, int x, int y, int colour,
 // Set where the pages are made.
 extern bool videoPages;
 
+// The two pages drawn on in turn; backgr is the one being drawn.
+extern BITMAP* page[2];
+extern int curPage;
+extern BITMAP* backgr;
+// Both pages made (video pages where the screen is the page's size), or false.
+bool createPages();
+// Both pages black, drawing on the first.
+void clearPages();
+// After a change of screen mode.
+void remakePages();
+
 // Shows backgr, with the Options screen and any notice over it, and turns
 // drawing to the other page.
 void pageFlipping();

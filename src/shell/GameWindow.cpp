@@ -18,7 +18,7 @@
 #include "shell/ScreenMode.h"
 #include "shell/Volumes.h"
 #include "shell/WindowIdentity.h"
-#include "shell/main.h"
+#include "shell/Frame.h"
 
 // The icon, made from tools/install/icon.svg by the build.
 #include "ransomrun_icon.xpm"
@@ -216,15 +216,6 @@ void readWindowEvents()
 {
     if (_xwin.display)
         _xwin_handle_input();
-}
-
-void sendFrame()
-{
-    if (!_xwin.display)
-        return;
-    XLOCK();
-    XFlush(_xwin.display);
-    XUNLOCK();
 }
 
 // A change of mode takes the focus from the old window, and Allegro then

@@ -17,9 +17,9 @@ bool focusLostThisStep();
 // Allegro's X11 driver reads the window's events, and sends what was drawn
 // to the X server, from a thread that wakes every 10 ms: a key waited up to
 // 10 ms for the key array and a finished frame up to 10 ms for the screen.
-// The main loop reads the events at each logic step and sends each frame.
+// The main loop reads the events at each logic step (and the frame flip
+// sends each frame: sendFrame in ScreenSend).
 void readWindowEvents();
-void sendFrame();
 
 // Full screen or back to the window; false, still in a window, where the
 // display refuses the full screen.

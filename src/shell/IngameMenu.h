@@ -4,7 +4,7 @@
 #define INGAMEMENU_H
 
 #include "shell/Frame.h"
-#include "shell/Screens.h"
+#include "shell/ScreenView.h"
 
 // Drawn by the race's frame after the heads-up line; the veil only when the
 // texts are drawn, not measured.

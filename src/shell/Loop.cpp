@@ -8,6 +8,8 @@
 #include "shell/GameSpeed.h"
 #include "shell/OptionsScreen.h"
 
+bool powerSaving = false;
+
 std::atomic<int> msec{0};
 int secHistory[50];
 int secHistoryDepth = 0;

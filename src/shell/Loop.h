@@ -49,4 +49,8 @@ PassParts headlessPassParts();
 // screen is open) and the logic step. True when the logic step ran.
 bool runPass(const PassParts& parts, bool draw, int deadline);
 
+// Off: the loop spins. On: it sleeps until each logic step falls due and
+// draws at most one frame per step.
+extern bool powerSaving;
+
 #endif

@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "shell/Screens.h"
+#include "shell/ScreenView.h"
 
 void mainMenuStep(const StepActions& actions);
 void drawMainMenu(BITMAP* page, const RaceSight& race);

@@ -6,7 +6,7 @@
 #include "shell/Frame.h"
 #include "input/Controller.h"
 #include "shell/MenuEntries.h"
-#include "shell/Screens.h"
+#include "shell/ScreenView.h"
 
 // The entries in black at rows 70 pixels apart from firstY, the selected one
 // again in red one pixel right and down, so the black shows as its shadow.

@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "shell/Screens.h"
+#include "shell/ScreenView.h"
 
 // The in-game menu when it is up, R, then the level's own step.
 void raceStep(const StepActions& actions);

@@ -17,7 +17,9 @@
 #include "shell/RaceGhost.h"
 #include "shell/Settings.h"
 #include "shell/Volumes.h"
-#include "shell/main.h"
+#include "shell/LevelFlow.h"
+#include "shell/Loop.h"
+#include "world/Phrases.h"
 #include "world/Map.h"
 
 // What the player chose: the settings file as it is kept, and the command

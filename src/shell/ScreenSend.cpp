@@ -1,5 +1,7 @@
 #include "shell/ScreenSend.h"
 
+#include <xalleg.h>
+
 // Allegro's X11 driver keeps these two for its own drawing routines: while
 // the flag is set, leaving a row sends nothing, and the routine then sends
 // the area it drew with one update. Its headers do not declare them.
@@ -34,4 +36,13 @@ void releaseScreenRows()
     _xwin_in_gfx_call = 0;
     release_bitmap(heldScreen);
     heldScreen = nullptr;
+}
+
+void sendFrame()
+{
+    if (!_xwin.display)
+        return;
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
 }

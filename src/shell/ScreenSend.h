@@ -18,4 +18,7 @@ void sendScreenRows(int x, int y, int w, int h);
 // Unlocks the screen; rows written after this are sent as Allegro does.
 void releaseScreenRows();
 
+// A finished frame sent to the X server now, not when Xlib's buffer fills.
+void sendFrame();
+
 #endif

@@ -10,18 +10,7 @@
 #include "shell/Snapshot.h"
 #include "shell/StoryScreen.h"
 #include "shell/VictoryScreen.h"
-#include "shell/main.h"
-
-StepActions playerActions()
-{
-    return {actionHeld, latchedPress};
-}
-
-RaceSight raceSight()
-{
-    return {gameState, ingameMenu, selected, storyFrame, curLevel, nLevels, countdown,
-            sx, sy, levelRefusal().c_str(), &testActor, &curMap, &lep};
-}
+#include "shell/LevelFlow.h"
 
 static const Screen mainMenuScreen = {mainMenuStep, drawMainMenu};
 static const Screen storyScreen = {storyStep, drawStory};

@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "shell/Screens.h"
+#include "shell/ScreenView.h"
 
 void storyStep(const StepActions& actions);
 void drawStory(BITMAP* page, const RaceSight& race);

@@ -4,7 +4,7 @@
 #define VICTORYSCREEN_H
 
 #include "shell/Frame.h"
-#include "shell/Screens.h"
+#include "shell/ScreenView.h"
 
 void victoryStep(const StepActions& actions);
 

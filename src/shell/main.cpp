@@ -8,6 +8,7 @@
 
 #include "files/DatafileCheck.h"
 #include "shell/Frame.h"
+#include "shell/Shutdown.h"
 #include "shell/GameWindow.h"
 #include "shell/QuitSignals.h"
 #include "shell/SavedChoices.h"
@@ -30,9 +31,6 @@
 #include "helpers/standards.h"
 #include "world/Palette.h"
 
-BITMAP* page[2] = {nullptr, nullptr};
-int curPage = 0;
-BITMAP* backgr = nullptr;
 int gameState = STATE_MENU;
 
 int selected = 0;
@@ -88,14 +86,6 @@ const char* mainDatafileProblem(const DATAFILE* datafile, const char* refusal)
 // A failed start-up leaves its line in the log and on stderr, and the process
 // ends with a failure status.
 // Where Allegro failed, its own words (reason) say why, on stderr only.
-[[noreturn]] static void startupFailure(const char* line, const char* reason = "")
-{
-    toLog(line);
-    std::fprintf(stderr, "ransomrun: %.*s", int(std::strcspn(line, "\n")), line);
-    std::fprintf(stderr, *reason ? " (%s)\n" : "\n", reason);
-    quit();
-    std::exit(EXIT_FAILURE);
-}
 
 // Allegro falls back to its console driver when no X display can be reached;
 // that driver cannot open a window, and its timer crashes on these machines.
@@ -146,48 +136,6 @@ void allegroStartup()
     startClock();
 }
 
-static void clearPages()
-{
-    for (BITMAP* p : page)
-        rectfill(p, 0, 0, PAGE_W - 1, PAGE_H - 1, 0);
-    curPage = 0;
-    backgr = page[0];
-}
-
-// Two pages in video memory where the driver has them on an 800 by 600
-// screen. X11's windowed driver hands out the screen once and then nothing,
-// and on a larger screen it would hand out parts of the screen itself; there
-// both pages are memory bitmaps and the present step shows each finished one.
-static bool createPages()
-{
-    videoPages = false;
-    if (SCREEN_W == PAGE_W && SCREEN_H == PAGE_H) {
-        page[0] = create_video_bitmap(PAGE_W, PAGE_H);
-        page[1] = create_video_bitmap(PAGE_W, PAGE_H);
-        videoPages = page[0] && page[1];
-    }
-    if (!videoPages) {
-        page[0] = create_bitmap(PAGE_W, PAGE_H);
-        page[1] = create_bitmap(PAGE_W, PAGE_H);
-    }
-    return page[0] && page[1];
-}
-
-// After a change of screen mode. Memory pages outlive it: the last finished
-// page is shown again at once, so the new screen never stays black. Video
-// pages are gone with the old mode and are made again.
-void remakePages()
-{
-    screenChanged();
-    if (!videoPages) {
-        presentPage(page[1 - curPage]);
-        return;
-    }
-    if (!createPages())
-        startupFailure("Error allocating video memory");
-    clearPages();
-}
-
 static void loadMainDatafile(const char* path)
 {
     data = loadDatafileChecked(path);
@@ -229,12 +177,6 @@ bool headlessStartup(const char* datafilePath)
     return true;
 }
 
-void quit()
-{
-    toLog("Quitting");
-    if (data)
-        unload_datafile(data);
-}
 
 // ---------------------------------------------------------------------------
 // The main loop
@@ -270,8 +212,6 @@ static bool gameOver()
         gameState = STATE_QUIT;
     return gameState == STATE_QUIT;
 }
-
-bool powerSaving = false;
 
 // Passes until the game quits. Tools that watch a game step by step (races,
 // benchmarks) pass afterStep. With power saving the loop sleeps until the

@@ -13,19 +13,16 @@
 
 #include "world/DataObjects.h"  // data, dataFont, dataBitmap, playDataSample
 #include "world/Phrases.h"      // the phrase tables and PhraseNumber
+#include "shell/Frame.h"
 #include "shell/LevelFlow.h"
+#include "shell/Loop.h"
+#include "shell/Shutdown.h"
 #include "shell/RaceState.h"
-
-// Pages (the clock is shell/Loop).
-extern BITMAP* page[2];
-extern int curPage;
-extern BITMAP* backgr;
 
 // Start-up, loop and shutdown.
 int gameMain();
 void allegroStartup();
 void programStartup();
-void quit();
 // The keys and pads read for the screen open at the step's start; what they
 // report is acted on (a pad pulled out during a level pauses it).
 void inputStep();
@@ -34,11 +31,6 @@ void inputStep();
 extern std::atomic<long> logicSteps;
 extern std::atomic<long> drawnFrames;
 void mainLoop(int next, void (*afterStep)() = nullptr);
-// Off: the loop spins. On: it sleeps until each logic step falls due and
-// draws at most one frame per step.
-extern bool powerSaving;
-// After a change of screen mode: the pages made again.
-void remakePages();
 // Empty when the datafile holds every object the game uses, else what is
 // wrong; refusal says why a datafile that did not load was refused.
 const char* mainDatafileProblem(const DATAFILE* datafile,
@@ -46,6 +38,5 @@ const char* mainDatafileProblem(const DATAFILE* datafile,
 
 // Start-up without a display: memory pages, the datafile, the phrases.
 bool headlessStartup(const char* datafilePath);
-
 
 #endif

@@ -8,7 +8,7 @@
 
 namespace {
 
-class Controller : public ::testing::Test {
+class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { plugIn(); }
     void TearDown() override
@@ -33,7 +33,7 @@ protected:
 
 // A pad pulled out is told to the caller, who pauses the level; the
 // controller writes nothing of the game's. Out of a level it is forgotten.
-TEST_F(Controller, APadPulledOutIsReportedOnlyWhileALevelIsUnderWay)
+TEST_F(ControllerTest, APadPulledOutIsReportedOnlyWhileALevelIsUnderWay)
 {
     for (bool underWay : {true, false}) {
         plugIn();

@@ -2,7 +2,7 @@
 #include "shell_fixture.h"
 
 // The level flow's camera step on the game's own pirate, in an empty level.
-class LevelFlow : public ShellTest {
+class LevelFlowTest : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -21,7 +21,7 @@ protected:
     TestLevel level;
 };
 
-TEST_F(LevelFlow, EachCatchCountsOneFallUntilTheNextLevelStart)
+TEST_F(LevelFlowTest, EachCatchCountsOneFallUntilTheNextLevelStart)
 {
     fallsCaught = 0;
     sx = 1000;

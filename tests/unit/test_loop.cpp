@@ -21,7 +21,7 @@ const PassParts recording = {framePart, windowPart, inputPart, desktopPart, logi
 
 const std::vector<std::string> wholePass = {"frame", "window", "input", "desktop", "logic"};
 
-class Loop : public ::testing::Test {
+class LoopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-TEST_F(Loop, APassDrawsThenRunsTheLogicOnceItIsDue)
+TEST_F(LoopTest, APassDrawsThenRunsTheLogicOnceItIsDue)
 {
     struct Case {
         bool draw;
@@ -62,7 +62,7 @@ TEST_F(Loop, APassDrawsThenRunsTheLogicOnceItIsDue)
 
 // The step runner's step is the game's pass, part for part, its window and
 // desktop parts being no-ops rather than left out.
-TEST_F(Loop, TheStepRunnersStepIsTheGamesPass)
+TEST_F(LoopTest, TheStepRunnersStepIsTheGamesPass)
 {
     runPass(recording, true, msec);
     std::vector<std::string> game = passTrace;

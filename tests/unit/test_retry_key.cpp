@@ -137,7 +137,7 @@ TEST_F(RetryKeyTest, RHeldSinceBeforeTheFinishMustBePressedAnew)
 
 // The key itself writes nothing: handed the race as the shell sees it and
 // whether R was pressed anew, it asks for a restart or for nothing.
-TEST(RetryKey, AsksForARestartOnlyInALostRaceOutsideTheMenu)
+TEST(RetryKeyRequestTest, AsksForARestartOnlyInALostRaceOutsideTheMenu)
 {
     struct Case { const char* name; int state; bool menu; bool pressed; RetryRequest wanted; };
     const Case cases[] = {

@@ -9,7 +9,7 @@
 #include "shell/VictoryScreen.h"
 #include "shell/main.h"
 
-TEST(Screens, EachGameStatePicksItsScreen)
+TEST(ScreensTest, EachGameStatePicksItsScreen)
 {
     struct Case {
         int state;
