@@ -165,7 +165,7 @@ bool headlessStartup(const char* datafilePath)
     videoPages = false;
     for (BITMAP*& memoryPage : page)
         if (!memoryPage)
-            memoryPage = create_bitmap(800, 600);
+            memoryPage = create_bitmap(PAGE_W, PAGE_H);
     if (!page[0] || !page[1])
         return false;
     clearPages();

@@ -60,8 +60,8 @@ int bareCurrent = 0;
 void makeBarePages()
 {
     if (!barePage[0]) {
-        barePage[0] = create_bitmap(800, 600);
-        barePage[1] = create_bitmap(800, 600);
+        barePage[0] = create_bitmap(PAGE_W, PAGE_H);
+        barePage[1] = create_bitmap(PAGE_W, PAGE_H);
     }
 }
 
@@ -87,10 +87,10 @@ void drawBare()
     // The same scaled copy that the game's present step makes, by Allegro's
     // own stretch (a plain copy at 800 by 600).
     PresentArea area = presentArea(SCREEN_W, SCREEN_H);
-    if (area.w == 800 && area.h == 600)
-        blit(target, screen, 0, 0, area.x, area.y, 800, 600);
+    if (area.w == PAGE_W && area.h == PAGE_H)
+        blit(target, screen, 0, 0, area.x, area.y, PAGE_W, PAGE_H);
     else
-        stretch_blit(target, screen, 0, 0, 800, 600, area.x, area.y, area.w, area.h);
+        stretch_blit(target, screen, 0, 0, PAGE_W, PAGE_H, area.x, area.y, area.w, area.h);
     bareCurrent = 1 - bareCurrent;
 }
 
@@ -297,13 +297,13 @@ int startupBare()
     install_timer();
     install_mouse();
     set_color_depth(32);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) < 0)
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, PAGE_W, PAGE_H, 0, 0) < 0)
         return 1;
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     set_volume(200, 130);
     install_int_ex(bareTick, BPS_TO_TIMER(100));
-    barePage[0] = create_bitmap(800, 600);
-    barePage[1] = create_bitmap(800, 600);
+    barePage[0] = create_bitmap(PAGE_W, PAGE_H);
+    barePage[1] = create_bitmap(PAGE_W, PAGE_H);
     clear_to_color(barePage[0], 0);
     clear_to_color(barePage[1], 0);
     data = load_datafile("data.dat");
@@ -345,7 +345,7 @@ CheckedFrame checkFrame(const char* what, void (*drawFrame)())
     CheckedFrame frame;
     BITMAP* drawn = backgr;
     bareFrame.record(drawn, data, drawFrame);
-    frame.replayed = create_bitmap(800, 600);
+    frame.replayed = create_bitmap(PAGE_W, PAGE_H);
     clear_to_color(frame.replayed, makecol(255, 0, 255));
     bareFrame.replay(frame.replayed);
     long wrong = differingPixels(drawn, frame.replayed);
