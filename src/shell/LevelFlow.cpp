@@ -244,6 +244,12 @@ RaceState raceState()
     race.pirateX = testActor.retPos().retXAsPos();
     race.lepX = lep.retX();
     race.lepSpeed = lep.retSpeed();
+    race.storyFrame = storyFrame;
+    race.sx = sx;
+    race.sy = sy;
+    race.levelRefusal = levelRefusal().c_str();
     race.pirate = &testActor;
+    race.map = &curMap;
+    race.lep = &lep;
     return race;
 }

@@ -15,13 +15,13 @@
 static const int menuEntryPhrase[MENU_ENTRIES] = {PHRASE_PLAY, PHRASE_LANGUAGE_SWITCH,
                                                   PHRASE_QUIT};
 
-void drawMainMenu(BITMAP* page, const RaceSight& race)
+void drawMainMenu(BITMAP* page, const RaceState& race)
 {
     const TextTarget texts = {page, nullptr};
     blit(dataBitmap(BMP_MENU), page, 0, 0, 0, 0, PAGE_W, PAGE_H);
     if (*race.levelRefusal)
         drawLevelRefusal(page, race.levelRefusal);
-    drawMenuEntries(texts, menuEntryPhrase, 390, race.selected);
+    drawMenuEntries(texts, menuEntryPhrase, 390, race.menuEntry);
     textLeft(texts, FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
     textLeft(texts, FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
     textLeft(texts, FNT_SMALL, 650, 560, black(), phrases[PHRASE_CREDIT_AUTHOR]);
@@ -54,7 +54,7 @@ void mainMenuStep(const StepActions& actions)
 
 void menuGraphics()
 {
-    drawMainMenu(backgr, raceSight());
+    drawMainMenu(backgr, raceState());
     pageFlipping();
 }
 

@@ -8,7 +8,7 @@
 #include "shell/ScreenView.h"
 
 void mainMenuStep(const StepActions& actions);
-void drawMainMenu(BITMAP* page, const RaceSight& race);
+void drawMainMenu(BITMAP* page, const RaceState& race);
 
 // As the design names them: one frame onto backgr, shown; one step on the
 // player's actions.

@@ -15,7 +15,7 @@
 #include "world/Page.h"
 #include "world/Palette.h"
 
-static void levelEndTexts(const TextTarget& texts, const RaceSight& race)
+static void levelEndTexts(const TextTarget& texts, const RaceState& race)
 {
     const char* headline = phrases[race.gameState == STATE_WON ? PHRASE_WON : PHRASE_LOST];
     textCentre(texts, FNT_HEADLINE, PAGE_CENTRE_X, 200, shadow(), headline);
@@ -32,11 +32,11 @@ static void countdownTexts(const TextTarget& texts, int countdown)
     textCentre(texts, FNT_COUNTDOWN, PAGE_CENTRE_X, 300, shadow(), digit);
 }
 
-static void headsUpLine(const TextTarget& texts, const RaceSight& race)
+static void headsUpLine(const TextTarget& texts, const RaceState& race)
 {
     char line[400];
     std::snprintf(line, sizeof line, "%s %d / %d %s", phrases[PHRASE_RANSOM],
-                  (race.curLevel - 1) * ransomPerLevel, race.nLevels * ransomPerLevel,
+                  (race.level - 1) * ransomPerLevel, race.levels * ransomPerLevel,
                   phrases[PHRASE_DOUBLOONS]);
     const int colours[2] = {shadow(), ransomOrange()};
     for (int i = 0; i < 2; i++)
@@ -45,7 +45,7 @@ static void headsUpLine(const TextTarget& texts, const RaceSight& race)
 
 // The designed texts over the level scene, in their order; the in-game
 // menu's veil lies between the heads-up line and its entries.
-static void levelTexts(const TextTarget& texts, const RaceSight& race)
+static void levelTexts(const TextTarget& texts, const RaceState& race)
 {
     if (race.gameState == STATE_WON || race.gameState == STATE_LOST)
         levelEndTexts(texts, race);
@@ -53,7 +53,7 @@ static void levelTexts(const TextTarget& texts, const RaceSight& race)
         countdownTexts(texts, race.countdown);
     headsUpLine(texts, race);
     if (race.ingameMenu)
-        ingameMenuGraphics(texts, race.selected);
+        ingameMenuGraphics(texts, race.menuEntry);
     if (race.gameState == STATE_VICTORY)
         displayWin(texts);
 }
@@ -61,31 +61,31 @@ static void levelTexts(const TextTarget& texts, const RaceSight& race)
 // What the game adds to the designed scene: drawn over the level and kept
 // out of the boxes of the designed texts, which are drawn over it; the race
 // view is kept out of the results' panel too.
-static void levelAdditions(BITMAP* page, const RaceSight& race, int camX)
+static void levelAdditions(BITMAP* page, const RaceState& race, int camX)
 {
     static TextBoxes texts, results;
     texts.clear();
     levelTexts({page, &texts}, race);
     results.clear();
-    noteRaceResults(&results, raceState());
+    noteRaceResults(&results, race);
     texts.keep(page);
     results.keep(page);
-    drawRaceView(page, raceState(), camX);
+    drawRaceView(page, race, camX);
     results.putBack(page);
-    drawRaceResults(page, raceState());
+    drawRaceResults(page, race);
     texts.putBack(page);
 }
 
-void drawRace(BITMAP* page, const RaceSight& race)
+void drawRace(BITMAP* page, const RaceState& race)
 {
     int camX = int(race.sx);
     int camY = int(race.sy);
     clear_to_color(page, skyBlue());
-    race.level->drawSun(page, camX, camY);
+    race.map->drawSun(page, camX, camY);
     race.lep->draw(page, camX, camY);
-    drawGhost(page, raceState(), camX, camY);
+    drawGhost(page, race, camX, camY);
     race.pirate->draw(page, camX, camY);
-    race.level->draw(page, camX, camY);
+    race.map->draw(page, camX, camY);
     levelAdditions(page, race, camX);
     levelTexts({page, nullptr}, race);
 }
@@ -101,6 +101,6 @@ void raceStep(const StepActions& actions)
 
 void graphicsLoop()
 {
-    drawRace(backgr, raceSight());
+    drawRace(backgr, raceState());
     pageFlipping();
 }

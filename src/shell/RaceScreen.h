@@ -9,7 +9,7 @@
 
 // The in-game menu when it is up, R, then the level's own step.
 void raceStep(const StepActions& actions);
-void drawRace(BITMAP* page, const RaceSight& race);
+void drawRace(BITMAP* page, const RaceState& race);
 
 // As the design names it: one frame onto backgr, shown.
 void graphicsLoop();

@@ -8,6 +8,8 @@
 #include "shell/GameState.h"
 
 class Actor;
+class Lep;
+class Map;
 
 struct RaceState {
     int gameState = STATE_MENU;
@@ -25,7 +27,15 @@ struct RaceState {
     float pirateX = 0;
     float lepX = 0;
     float lepSpeed = 0;
-    Actor* pirate = nullptr;  // for his place, frames and size; only read
+    int storyFrame = 0;      // the story picture shown
+    float sx = 0, sy = 0;    // the camera
+    const char* levelRefusal = "";  // why the level picture was refused, or ""
+    // The characters and the level are handed as themselves because each
+    // draws itself (a pirate drawn turns to face the way he runs); only read
+    // and drawn.
+    Actor* pirate = nullptr;
+    Map* map = nullptr;
+    Lep* lep = nullptr;
 };
 
 #endif

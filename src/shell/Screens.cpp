@@ -39,7 +39,7 @@ const Screen& screenFor(int state)
 
 void drawFrame()
 {
-    screenFor(gameState).draw(backgr, raceSight());
+    screenFor(gameState).draw(backgr, raceState());
     pageFlipping();
 }
 

@@ -9,7 +9,7 @@
 
 const int STORY_PICTURES = 4;
 
-void drawStory(BITMAP* page, const RaceSight& race)
+void drawStory(BITMAP* page, const RaceState& race)
 {
     clear_to_color(page, black());
     if (race.storyFrame >= 0 && race.storyFrame < STORY_PICTURES) {
@@ -31,7 +31,7 @@ void storyStep(const StepActions& actions)
 
 void displayStory()
 {
-    drawStory(backgr, raceSight());
+    drawStory(backgr, raceState());
     pageFlipping();
 }
 

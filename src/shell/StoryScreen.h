@@ -8,7 +8,7 @@
 #include "shell/ScreenView.h"
 
 void storyStep(const StepActions& actions);
-void drawStory(BITMAP* page, const RaceSight& race);
+void drawStory(BITMAP* page, const RaceState& race);
 
 // As the design names them: one frame onto backgr, shown; one step on the
 // player's actions.

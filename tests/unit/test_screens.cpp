@@ -14,7 +14,7 @@ TEST(ScreensTest, EachGameStatePicksItsScreen)
     struct Case {
         int state;
         void (*step)(const StepActions&);
-        void (*draw)(BITMAP*, const RaceSight&);
+        void (*draw)(BITMAP*, const RaceState&);
     };
     const Case cases[] = {
         {STATE_MENU, mainMenuStep, drawMainMenu},
