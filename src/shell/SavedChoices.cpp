@@ -12,7 +12,7 @@
 #include "input/ControlTexts.h"
 #include "input/Controller.h"
 #include "shell/Music.h"
-#include "shell/Options.h"
+#include "shell/CommandLine.h"
 #include "shell/QuitSignals.h"
 #include "shell/RaceGhost.h"
 #include "shell/Settings.h"
@@ -33,7 +33,7 @@ static SettingChanges keysChanged;
 // The file's [controls] could not be used: once a binding changes, the
 // section is written whole.
 static bool controlsDamaged = false;
-static Options commandLine;
+static CommandLine commandLine;
 // The screen mode to start in.
 static bool fullscreenAtStart = false;
 static int scaleAtStart = 0;
@@ -63,21 +63,21 @@ static void keepSettings()
 
 bool startFromCommandLine(int argc, char** argv, int* status)
 {
-    commandLine = parseOptions(argc, argv);
+    commandLine = parseCommandLine(argc, argv);
     *status = 0;
     switch (commandLine.action) {
-    case OPTIONS_HELP:
+    case COMMAND_LINE_HELP:
         std::fputs(usageText, stdout);
         return false;
-    case OPTIONS_VERSION:
+    case COMMAND_LINE_VERSION:
         std::puts("ransomrun " PROJECT_VERSION);
         return false;
-    case OPTIONS_BAD:
+    case COMMAND_LINE_BAD:
         complain(commandLine.problem);
         std::fputs(usageHint, stderr);
         *status = 2;
         return false;
-    case OPTIONS_PLAY:
+    case COMMAND_LINE_PLAY:
         break;
     }
     settingsInUse = true;

@@ -4,55 +4,55 @@
 #include <string>
 #include <vector>
 
-#include "shell/Options.h"
+#include "shell/CommandLine.h"
 
-static Options parse(std::vector<const char*> words)
+static CommandLine parse(std::vector<const char*> words)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>("ransomrun"));
     for (const char* w : words)
         argv.push_back(const_cast<char*>(w));
     argv.push_back(nullptr);
-    return parseOptions(int(argv.size()) - 1, argv.data());
+    return parseCommandLine(int(argv.size()) - 1, argv.data());
 }
 
 struct GoodCase {
     const char* name;
     std::vector<const char*> words;
-    OptionsAction action;
+    CommandLineAction action;
     int fullscreen;
     int french;
     bool mute;
     const char* level;
 };
 
-TEST(OptionsTest, GoodCommandLines)
+TEST(CommandLineTest, GoodCommandLines)
 {
     const GoodCase cases[] = {
-        {"nothing: play as always", {}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, false, nullptr},
-        {"help", {"--help"}, OPTIONS_HELP, OPTION_UNSET, OPTION_UNSET, false, nullptr},
-        {"version", {"--version"}, OPTIONS_VERSION, OPTION_UNSET, OPTION_UNSET, false, nullptr},
-        {"help wins over version", {"--version", "--help"}, OPTIONS_HELP, OPTION_UNSET,
+        {"nothing: play as always", {}, COMMAND_LINE_PLAY, OPTION_UNSET, OPTION_UNSET, false, nullptr},
+        {"help", {"--help"}, COMMAND_LINE_HELP, OPTION_UNSET, OPTION_UNSET, false, nullptr},
+        {"version", {"--version"}, COMMAND_LINE_VERSION, OPTION_UNSET, OPTION_UNSET, false, nullptr},
+        {"help wins over version", {"--version", "--help"}, COMMAND_LINE_HELP, OPTION_UNSET,
          OPTION_UNSET, false, nullptr},
-        {"full screen", {"--fullscreen"}, OPTIONS_PLAY, 1, OPTION_UNSET, false, nullptr},
-        {"the last of two screen choices", {"--fullscreen", "--windowed"}, OPTIONS_PLAY, 0,
+        {"full screen", {"--fullscreen"}, COMMAND_LINE_PLAY, 1, OPTION_UNSET, false, nullptr},
+        {"the last of two screen choices", {"--fullscreen", "--windowed"}, COMMAND_LINE_PLAY, 0,
          OPTION_UNSET, false, nullptr},
-        {"French", {"--language", "fr"}, OPTIONS_PLAY, OPTION_UNSET, 1, false, nullptr},
-        {"English with =", {"--language=en"}, OPTIONS_PLAY, OPTION_UNSET, 0, false, nullptr},
-        {"mute", {"--mute"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, true, nullptr},
-        {"a level", {"--level", "my level.bmp"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, false,
+        {"French", {"--language", "fr"}, COMMAND_LINE_PLAY, OPTION_UNSET, 1, false, nullptr},
+        {"English with =", {"--language=en"}, COMMAND_LINE_PLAY, OPTION_UNSET, 0, false, nullptr},
+        {"mute", {"--mute"}, COMMAND_LINE_PLAY, OPTION_UNSET, OPTION_UNSET, true, nullptr},
+        {"a level", {"--level", "my level.bmp"}, COMMAND_LINE_PLAY, OPTION_UNSET, OPTION_UNSET, false,
          "my level.bmp"},
-        {"a level with =", {"--level=/tmp/x.pcx"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET,
+        {"a level with =", {"--level=/tmp/x.pcx"}, COMMAND_LINE_PLAY, OPTION_UNSET, OPTION_UNSET,
          false, "/tmp/x.pcx"},
-        {"an unambiguous abbreviation", {"--full"}, OPTIONS_PLAY, 1, OPTION_UNSET, false,
+        {"an unambiguous abbreviation", {"--full"}, COMMAND_LINE_PLAY, 1, OPTION_UNSET, false,
          nullptr},
         {"everything", {"--mute", "--windowed", "--language", "fr", "--level", "a.bmp"},
-         OPTIONS_PLAY, 0, 1, true, "a.bmp"},
-        {"-- ends the options", {"--mute", "--"}, OPTIONS_PLAY, OPTION_UNSET, OPTION_UNSET, true,
+         COMMAND_LINE_PLAY, 0, 1, true, "a.bmp"},
+        {"-- ends the options", {"--mute", "--"}, COMMAND_LINE_PLAY, OPTION_UNSET, OPTION_UNSET, true,
          nullptr},
     };
     for (const GoodCase& c : cases) {
-        Options o = parse(c.words);
+        CommandLine o = parse(c.words);
         EXPECT_EQ(o.action, c.action) << c.name;
         EXPECT_EQ(o.fullscreen, c.fullscreen) << c.name;
         EXPECT_EQ(o.french, c.french) << c.name;
@@ -67,7 +67,7 @@ struct BadCase {
     const char* problem;
 };
 
-TEST(OptionsTest, BadCommandLinesNameTheirFault)
+TEST(CommandLineTest, BadCommandLinesNameTheirFault)
 {
     const BadCase cases[] = {
         {"unknown option", {"--bogus"}, "unknown option '--bogus'"},
@@ -89,31 +89,31 @@ TEST(OptionsTest, BadCommandLinesNameTheirFault)
         {"bad wins over help", {"--help", "--bogus"}, "unknown option '--bogus'"},
     };
     for (const BadCase& c : cases) {
-        Options o = parse(c.words);
-        EXPECT_EQ(o.action, OPTIONS_BAD) << c.name;
+        CommandLine o = parse(c.words);
+        EXPECT_EQ(o.action, COMMAND_LINE_BAD) << c.name;
         EXPECT_STREQ(o.problem, c.problem) << c.name;
     }
 }
 
-TEST(OptionsTest, Scale)
+TEST(CommandLineTest, Scale)
 {
     EXPECT_EQ(parse({}).scale, OPTION_UNSET);
     for (int factor = 1; factor <= 3; factor++) {
         std::string value = std::to_string(factor);
-        Options o = parse({"--scale", value.c_str()});
-        EXPECT_EQ(o.action, OPTIONS_PLAY);
+        CommandLine o = parse({"--scale", value.c_str()});
+        EXPECT_EQ(o.action, COMMAND_LINE_PLAY);
         EXPECT_EQ(o.scale, factor);
     }
 }
 
-TEST(OptionsTest, EachCallReadsItsOwnCommandLine)
+TEST(CommandLineTest, EachCallReadsItsOwnCommandLine)
 {
-    EXPECT_EQ(parse({"--bogus"}).action, OPTIONS_BAD);
-    EXPECT_EQ(parse({"--mute"}).action, OPTIONS_PLAY);
-    EXPECT_EQ(parse({}).action, OPTIONS_PLAY);
+    EXPECT_EQ(parse({"--bogus"}).action, COMMAND_LINE_BAD);
+    EXPECT_EQ(parse({"--mute"}).action, COMMAND_LINE_PLAY);
+    EXPECT_EQ(parse({}).action, COMMAND_LINE_PLAY);
 }
 
-TEST(OptionsTest, SpeedIsOneOfTheGamesSpeeds)
+TEST(CommandLineTest, SpeedIsOneOfTheGamesSpeeds)
 {
     struct Case { std::vector<const char*> words; int speed; const char* problem; };
     const Case cases[] = {
@@ -129,8 +129,8 @@ TEST(OptionsTest, SpeedIsOneOfTheGamesSpeeds)
         {{"--speed"}, OPTION_UNSET, "option '--speed' needs a value"},
     };
     for (const Case& c : cases) {
-        Options o = parse(c.words);
-        EXPECT_EQ(o.action, *c.problem ? OPTIONS_BAD : OPTIONS_PLAY) << c.problem;
+        CommandLine o = parse(c.words);
+        EXPECT_EQ(o.action, *c.problem ? COMMAND_LINE_BAD : COMMAND_LINE_PLAY) << c.problem;
         EXPECT_STREQ(o.problem, c.problem);
         if (!*c.problem) {
             EXPECT_EQ(o.speed, c.speed);

@@ -1,4 +1,4 @@
-#include "shell/Options.h"
+#include "shell/CommandLine.h"
 
 #include <getopt.h>
 
@@ -48,9 +48,9 @@ static const option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-static Options bad(Options options, const char* format, const char* what)
+static CommandLine bad(CommandLine options, const char* format, const char* what)
 {
-    options.action = OPTIONS_BAD;
+    options.action = COMMAND_LINE_BAD;
     std::snprintf(options.problem, sizeof options.problem, format, what);
     return options;
 }
@@ -68,9 +68,9 @@ static bool speedValue(const char* text, int* percent)
 
 // getopt_long's own messages are off: ours name the option in one line.
 // Its state is reset first, so every call reads its argv afresh.
-Options parseOptions(int argc, char* const* argv)
+CommandLine parseCommandLine(int argc, char* const* argv)
 {
-    Options options;
+    CommandLine options;
     optind = 0;
     opterr = 0;
     bool help = false;
@@ -116,8 +116,8 @@ Options parseOptions(int argc, char* const* argv)
     if (optind < argc)
         return bad(options, "unexpected argument '%s'", argv[optind]);
     if (help)
-        options.action = OPTIONS_HELP;
+        options.action = COMMAND_LINE_HELP;
     else if (version)
-        options.action = OPTIONS_VERSION;
+        options.action = COMMAND_LINE_VERSION;
     return options;
 }
