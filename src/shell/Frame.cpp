@@ -83,8 +83,9 @@ void textLeft(const TextTarget& target, int fontIndex, int x, int y, int colour,
 
 void pageFlipping()
 {
-    beforeFrameShown(backgr, raceState());
-    drawOptionsOverlay(backgr, raceState());
+    const RaceState race = raceState();
+    beforeFrameShown(backgr, race);
+    drawOptionsOverlay(backgr, race);
     if (videoPages)
         show_video_bitmap(backgr);
     else

@@ -25,7 +25,7 @@ void drawMainMenu(BITMAP* page, const RaceState& race)
     textLeft(texts, FNT_SMALL, 30, 560, headlineRed(), phrases[PHRASE_HELP]);
     textLeft(texts, FNT_SMALL, 650, 540, black(), phrases[PHRASE_CREDIT_EVENT]);
     textLeft(texts, FNT_SMALL, 650, 560, black(), phrases[PHRASE_CREDIT_AUTHOR]);
-    drawLevelChoice(page, raceState());
+    drawLevelChoice(page, race);
 }
 
 void mainMenuStep(const StepActions& actions)
