@@ -225,10 +225,8 @@ void mainLoop(int next, void (*afterStep)())
         calcFps();
         bool draw = fps > 30.0f && !(powerSaving && drawnSinceStep);
         bool stepped = runPass(parts, draw, next);
-        if (draw) {
-            drawnFrames++;
+        if (draw)
             drawnSinceStep = true;
-        }
         if (!stepped) {
             if (powerSaving)
                 restUntilDue(next);
@@ -251,9 +249,17 @@ static void desktopPass()
         paused = true;
 }
 
+// Counted as soon as it is drawn, before the pass's logic step, as a
+// watching clock expects.
+static void drawCountedFrame()
+{
+    drawFrame();
+    drawnFrames++;
+}
+
 PassParts gamePassParts()
 {
-    return {drawFrame, readWindowEvents, inputStep, desktopPass, logicStep};
+    return {drawCountedFrame, readWindowEvents, inputStep, desktopPass, logicStep};
 }
 
 int gameMain()
